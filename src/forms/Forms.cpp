@@ -1,0 +1,287 @@
+#include "Forms.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_set>
+
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Rules.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+
+using forms::Ws;
+
+namespace {
+
+String FoldName(String name) {
+  for (char16_t& c : name)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  return name;
+}
+
+// Every live form, in creation order, with the names they bear.
+struct FormRegistry {
+  std::uint64_t NextId = 1;
+  std::vector<std::pair<std::uint64_t, TCustomForm*>> Forms;
+  std::unordered_multiset<String> FoldedNames;
+  TCustomForm* Active = nullptr;
+
+  TCustomForm* Find(std::uint64_t id) const {
+    for (const auto& [formId, form] : Forms)
+      if (formId == id) return form;
+    return nullptr;
+  }
+};
+
+FormRegistry& Registry() {
+  static FormRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TCustomForm
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FId(Registry().NextId++) {
+  // With the taskbar button on the main window, every other form has it as owner window: no
+  // taskbar button of its own, always in front of it, hidden while it is minimised.
+  TCustomForm* mainForm = Application->MainForm();
+  const forms::Handle ownerWindow =
+      Application->MainFormOnTaskBar && mainForm ? mainForm->Handle() : nullptr;
+  SetHandle(Ws().CreateForm(this, ownerWindow));
+  FDpi = Ws().DpiOf(Handle());
+  Ws().SetColor(Handle(), forms::SystemColor::BtnFace);
+  Registry().Forms.emplace_back(FId, this);
+}
+
+TCustomForm::~TCustomForm() {
+  FDestroying = true;
+  DestroyWindow();
+  FormRegistry& registry = Registry();
+  std::erase_if(registry.Forms, [this](const auto& entry) { return entry.second == this; });
+  if (!Name().empty()) {
+    auto it = registry.FoldedNames.find(FoldName(Name()));
+    if (it != registry.FoldedNames.end()) registry.FoldedNames.erase(it);
+  }
+  if (registry.Active == this) registry.Active = nullptr;
+  if (Application->FMainForm == this) Application->FMainForm = nullptr;
+}
+
+void TCustomForm::SetUniqueName(const String& base) {
+  FormRegistry& registry = Registry();
+  const String name = forms::UniqueName(
+      base, [&](const String& candidate) { return registry.FoldedNames.contains(FoldName(candidate)); });
+  registry.FoldedNames.insert(FoldName(name));
+  SetName(name);
+}
+
+void TCustomForm::SetCaption(const String& caption) {
+  FCaption = caption;
+  Ws().SetText(Handle(), caption);
+}
+
+void TCustomForm::SetClientSize(int width, int height) {
+  FClientWidth = width;
+  FClientHeight = height;
+  Ws().ResizeClient(Handle(), Scale(width), Scale(height));
+  AlignControls(Scale(height));
+}
+
+void TCustomForm::SetColor(TColor color) {
+  Ws().SetColor(Handle(), color == clWindow ? forms::SystemColor::Window
+                                            : forms::SystemColor::BtnFace);
+}
+
+int TCustomForm::Scale(int value) const {
+  return forms::ScaleForDpi(value, FDpi, DesignedPixelsPerInch);
+}
+
+void TCustomForm::ApplyFont(TWinControl& control) {
+  if (!control.Handle()) return;
+  // A negative height is the character height; a positive one the cell height.
+  const int height = Font.Height < 0 ? -Font.Height : Font.Height;
+  Ws().SetFont(control.Handle(),
+               {Font.Name, Scale(height),
+                Font.Color == clWindowText ? forms::SystemColor::WindowText
+                                           : forms::SystemColor::Window});
+}
+
+void TCustomForm::ApplyScale() {
+  ApplyFont(*this);
+  for (TControl* c : Controls())
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ApplyFont(*w);
+  const TRect client = Ws().GetBounds(Handle());
+  AlignControls(client.Height());
+}
+
+void TCustomForm::DpiChanged(int dpi) {
+  if (dpi <= 0 || dpi == FDpi) return;
+  const TRect client = Ws().GetBounds(Handle());
+  const int oldDpi = FDpi;
+  FDpi = dpi;
+  Ws().ResizeClient(Handle(), forms::ScaleForDpi(client.Width(), dpi, oldDpi),
+                    forms::ScaleForDpi(client.Height(), dpi, oldDpi));
+  ApplyScale();
+}
+
+void TCustomForm::Show() { ShowWithState(forms::ShowState::Normal); }
+
+void TCustomForm::ShowWithState(forms::ShowState state) {
+  // A window shown while the active window is on another monitor follows it there.
+  TCustomForm* active = forms::ActiveForm();
+  if (active && active != this) {
+    const forms::MonitorInfo placed = Ws().MonitorOf(Handle());
+    const forms::MonitorInfo target = Ws().MonitorOf(active->Handle());
+    if (placed.Bounds != target.Bounds) {
+      const TRect r =
+          forms::PlaceOnMonitor(Ws().GetFrameBounds(Handle()), placed.Bounds, target.Bounds);
+      Ws().MoveFrameTo(Handle(), {r.Left, r.Top});
+    }
+  }
+  Ws().ShowWindow(Handle(), state);
+}
+
+void TCustomForm::Hide() { Ws().HideWindow(Handle()); }
+
+void TCustomForm::Close() {
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caNone) return;
+  if (Application->MainForm() == this) {
+    // The main window stays on screen until the program ends.
+    Application->Terminate();
+  } else if (action == caHide) {
+    Hide();
+  } else if (action == caMinimize) {
+    Ws().MinimizeWindow(Handle());
+  } else {
+    Release();
+  }
+}
+
+void TCustomForm::Release() {
+  // Named by id, not by pointer: a request for a form already gone finds nothing, even if a
+  // new form has since been made at the same address.
+  const std::uint64_t id = FId;
+  Ws().PostTask([id] {
+    forms::Dispatch([id] { delete Registry().Find(id); });
+  });
+}
+
+std::vector<TWinControl*> TCustomForm::TabList() const {
+  std::vector<TWinControl*> list;
+  for (TControl* c : Controls()) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (w && w->TabStop && w->Handle()) list.push_back(w);
+  }
+  std::stable_sort(list.begin(), list.end(),
+                   [](const TWinControl* a, const TWinControl* b) { return a->TabOrder < b->TabOrder; });
+  return list;
+}
+
+void TCustomForm::SelectNext(TWinControl* current, bool forward) {
+  const std::vector<TWinControl*> list = TabList();
+  if (list.empty()) return;
+  const auto it = std::find(list.begin(), list.end(), current);
+  const int n = static_cast<int>(list.size());
+  int index = it == list.end() ? (forward ? -1 : 0) : static_cast<int>(it - list.begin());
+  index = ((forward ? index + 1 : index - 1) % n + n) % n;
+  FActiveControl = list[static_cast<size_t>(index)];
+  FActiveControl->SetFocus();
+}
+
+void TCustomForm::Activated() {
+  Registry().Active = this;
+  TWinControl* target = FActiveControl;
+  if (!target) {
+    const std::vector<TWinControl*> list = TabList();
+    if (list.empty()) return;
+    target = list.front();
+  }
+  // The first time, a memo takes the focus with the caret at the start and nothing selected.
+  if (!FActivatedBefore)
+    if (auto* memo = dynamic_cast<TMemo*>(target)) memo->SetCaret(0);
+  FActivatedBefore = true;
+  FActiveControl = target;
+  target->SetFocus();
+}
+
+void TCustomForm::FocusMovedTo(TWinControl* control) {
+  if (control && control != this) FActiveControl = control;
+}
+
+void TCustomForm::ClientResized(int height) { AlignControls(height); }
+
+// ---------------------------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication()
+    : TComponent(nullptr),
+      FTitle(forms::TitleFromFileName(Ws().ExecutableFileName(),
+                                      [](const String& s) { return Ws().LowerCase(s); })) {}
+
+void TApplication::Initialize() { Ws().Initialize(); }
+
+void TApplication::ShowMainForm() {
+  if (FMainForm) FMainForm->ShowWithState(Ws().StartupShowState());
+}
+
+void TApplication::Run() {
+  ShowMainForm();
+  while (!FTerminated) Ws().RunLoop();
+  // The end of the program: the windows go with their owner, without their close handlers.
+  DestroyComponents();
+  Ws().Finalize();
+}
+
+void TApplication::Terminate() {
+  Ws().PostTask([this] {
+    FTerminated = true;
+    Ws().QuitLoop();
+  });
+}
+
+void TApplication::ProcessMessages() { Ws().ProcessMessages(); }
+
+void TApplication::HandleException() {
+  String message;
+  try {
+    throw;
+  } catch (const Exception& e) {
+    message = e.Message();
+  } catch (const std::bad_alloc&) {
+    message = u"Out of memory";
+  } catch (const std::exception& e) {
+    message = forms::FromUtf8(e.what());
+  } catch (...) {
+    message = u"Unknown exception";
+  }
+  forms::ShowErrorBox(forms::ErrorBoxMessage(message));
+}
+
+TApplication* const Application = new TApplication;
+
+namespace forms {
+
+void HandleCurrentException() noexcept {
+  try {
+    Application->HandleException();
+  } catch (...) {
+    // Nothing is left to report a failure of the error box itself with.
+  }
+}
+
+std::vector<TCustomForm*> LiveForms() {
+  std::vector<TCustomForm*> forms;
+  for (const auto& entry : Registry().Forms) forms.push_back(entry.second);
+  return forms;
+}
+
+TCustomForm* FindForm(std::uint64_t id) { return Registry().Find(id); }
+
+TCustomForm* ActiveForm() { return Registry().Active; }
+
+}  // namespace forms

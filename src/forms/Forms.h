@@ -1,0 +1,125 @@
+// Forms and the application object: closing, releasing, activation and focus, scaling,
+// the event loop and the end of the program.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Controls.h"
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+class TCustomForm : public TWinControl {
+public:
+  explicit TCustomForm(TComponent* AOwner);
+  ~TCustomForm() override;
+
+  // Takes the name, or the first free "Name_N", among the forms that exist (ignoring case).
+  void SetUniqueName(const String& base);
+
+  String Caption() const { return FCaption; }
+  void SetCaption(const String& caption);
+  void SetClientSize(int width, int height);  // designed pixels
+  void SetColor(TColor color);
+  TFont Font;
+  int DesignedPixelsPerInch = 96;
+  int PixelsPerInch() const { return FDpi; }
+
+  TCloseEvent OnClose;
+
+  void Show();
+  void Hide();
+  void Close();
+  // Destroys the form once the event loop has finished the current event.
+  void Release();
+  virtual bool CloseQuery() { return true; }
+
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  // Moves the focus to the next (or previous) control in tab order, wrapping round.
+  void SelectNext(TWinControl* current, bool forward);
+
+  // A designed length at the DPI of the form's monitor.
+  int Scale(int value) const;
+  void ApplyFont(TWinControl& control);
+
+  // Reactions to the window system, called from the dispatch boundary.
+  void Activated();
+  void FocusMovedTo(TWinControl* control);
+  void ClientResized(int height);
+  void DpiChanged(int dpi);
+  bool Destroying() const { return FDestroying; }
+  // A handle that outlives the form: FindForm(Id()) is null once it has been destroyed.
+  std::uint64_t Id() const { return FId; }
+
+  void ShowWithState(forms::ShowState state);
+
+private:
+  std::vector<TWinControl*> TabList() const;
+  void ApplyScale();
+
+  std::uint64_t FId;
+  String FCaption;
+  int FClientWidth = 0, FClientHeight = 0;
+  int FDpi = 96;
+  TWinControl* FActiveControl = nullptr;
+  bool FActivatedBefore = false;
+  bool FDestroying = false;
+};
+
+class TForm : public TCustomForm {
+public:
+  using TCustomForm::TCustomForm;
+};
+
+class TApplication : public TComponent {
+public:
+  TApplication();
+
+  void Initialize();
+  bool MainFormOnTaskBar = false;
+
+  // Creates the form with the application as owner and stores it in Reference, which stays
+  // null if construction fails. The first form created this way is the main window.
+  template <class T>
+  void CreateForm(T*& Reference) {
+    Reference = nullptr;
+    T* instance = new T(this);
+    Reference = instance;
+    if (!FMainForm) FMainForm = instance;
+  }
+
+  // Shows the main window, runs the event loop until Terminate, then destroys every window
+  // the application owns, none of them running its close handler.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  void ShowMainForm();
+  void ProcessMessages();
+
+  TCustomForm* MainForm() const { return FMainForm; }
+  const String& Title() const { return FTitle; }
+
+  // Shows the exception being handled in the error box and returns.
+  void HandleException();
+
+private:
+  friend class TCustomForm;
+  TCustomForm* FMainForm = nullptr;
+  bool FTerminated = false;
+  String FTitle;
+};
+
+extern TApplication* const Application;
+
+namespace forms {
+
+// Every form that exists, in the order of creation.
+std::vector<TCustomForm*> LiveForms();
+TCustomForm* FindForm(std::uint64_t id);
+// The form the user last activated, while it exists.
+TCustomForm* ActiveForm();
+
+}  // namespace forms

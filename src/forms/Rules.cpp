@@ -1,0 +1,82 @@
+#include "Rules.h"
+
+#include <cmath>
+#include <string>
+
+namespace forms {
+
+namespace {
+constexpr char16_t kLineBreak[] = u"\r\n";
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+}  // namespace
+
+String TitleFromFileName(const String& fileName,
+                         const std::function<String(const String&)>& lower) {
+  const String stem = fileName.substr(0, fileName.find(u'.'));
+  if (stem.empty()) return stem;
+  // The first character may be a surrogate pair; it stays as it is.
+  const size_t first = IsHighSurrogate(stem[0]) && stem.size() > 1 ? 2 : 1;
+  return stem.substr(0, first) + lower(stem.substr(first));
+}
+
+bool EmptyOrEndsInLineBreak(std::u16string_view text) {
+  return text.empty() || text.ends_with(kLineBreak);
+}
+
+String LineToAppend(bool emptyOrEndsInLineBreak, const String& line) {
+  return emptyOrEndsInLineBreak ? line + kLineBreak : kLineBreak + line;
+}
+
+String ErrorBoxMessage(const String& message) {
+  if (!message.empty() && message.back() > u'.') return message + u'.';
+  return message;
+}
+
+String OSErrorMessage(unsigned errorCode, const String& systemText) {
+  return u"System Error.  Code: " + FromUtf8(std::to_string(errorCode)) + u"." +
+         kLineBreak + systemText;
+}
+
+String BoxClipboardText(const String& caption, const String& text,
+                        const std::vector<String>& buttons) {
+  const String rule = String(27, u'-') + kLineBreak;
+  String out = rule + caption + kLineBreak + rule + text + kLineBreak + rule;
+  for (const String& button : buttons) out += button + u"   ";
+  return out + kLineBreak + rule;
+}
+
+int ScaleForDpi(int value, int dpi, int designDpi) {
+  return static_cast<int>(std::lround(static_cast<double>(value) * dpi / designDpi));
+}
+
+TRect PlaceOnMonitor(const TRect& window, const TRect& placedMonitor,
+                     const TRect& activeMonitor) {
+  int left = activeMonitor.Left + (window.Left - placedMonitor.Left);
+  int top = activeMonitor.Top + (window.Top - placedMonitor.Top);
+  if (left + window.Width() > activeMonitor.Right) left = activeMonitor.Right - window.Width();
+  if (top + window.Height() > activeMonitor.Bottom) top = activeMonitor.Bottom - window.Height();
+  return Bounds(left, top, window.Width(), window.Height());
+}
+
+TPoint CentreIn(const TRect& area, TSize box) {
+  return {area.Left + (area.Width() - box.cx) / 2, area.Top + (area.Height() - box.cy) / 2};
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  auto fold = [](char16_t c) -> char16_t { return c >= u'a' && c <= u'z' ? c - 32 : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+String UniqueName(const String& base, const std::function<bool(const String&)>& taken) {
+  if (!taken(base)) return base;
+  for (int n = 1;; ++n) {
+    String candidate = base + u'_' + FromUtf8(std::to_string(n));
+    if (!taken(candidate)) return candidate;
+  }
+}
+
+}  // namespace forms

@@ -1,0 +1,51 @@
+// The platform's rules that do not depend on any window system, kept in one place so that
+// every backend follows them alike and tests can check them as tables.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "System.h"
+
+namespace forms {
+
+// "Orvex" from "ORVEX.exe": cut at the first '.', everything after the first character
+// lower-cased by the given mapping.
+String TitleFromFileName(const String& fileName, const std::function<String(const String&)>& lower);
+
+// The text Lines.Add appends to a memo whose text is empty or ends in a line break (true),
+// or ends in anything else (false). Line breaks are "\r\n".
+String LineToAppend(bool emptyOrEndsInLineBreak, const String& line);
+
+// True when the text is empty or ends in "\r\n".
+bool EmptyOrEndsInLineBreak(std::u16string_view text);
+
+// The message of the event loop's error box: a full stop is added when the last character
+// comes after '.' in character order; an empty message stays empty.
+String ErrorBoxMessage(const String& message);
+
+// "System Error.  Code: %d.\r\n%s%s" filled in for a failure of the window system.
+String OSErrorMessage(unsigned errorCode, const String& systemText);
+
+// The layout a user pastes after Ctrl+C in a message box.
+String BoxClipboardText(const String& caption, const String& text,
+                        const std::vector<String>& buttons);
+
+// A length designed at designDpi, at the given DPI, rounded half away from zero.
+int ScaleForDpi(int value, int dpi, int designDpi = 96);
+
+// Where a window placed on one monitor goes when it is shown while the active window is on
+// another: same offset from the monitor's top left corner, pulled back left and up so its
+// right and bottom edges stay on the monitor (full areas, not work areas).
+TRect PlaceOnMonitor(const TRect& window, const TRect& placedMonitor, const TRect& activeMonitor);
+
+// The box of the given size centred in an area.
+TPoint CentreIn(const TRect& area, TSize box);
+
+// Case-insensitive comparison of component names (ASCII letters fold).
+bool SameName(std::u16string_view a, std::u16string_view b);
+
+// "Form2", or "Form2_1", "Form2_2", ...: the first name the predicate does not report taken.
+String UniqueName(const String& base, const std::function<bool(const String&)>& taken);
+
+}  // namespace forms

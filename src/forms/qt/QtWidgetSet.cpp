@@ -1,0 +1,292 @@
+#include "QtWidgetSet.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWidget>
+#include <filesystem>
+
+#include "FallbackFont.h"
+#include "WidgetSetEvents.h"
+
+namespace forms {
+
+WidgetSet& Ws() {
+  static qt::QtWidgetSet widgetSet;
+  return widgetSet;
+}
+
+namespace qt {
+
+namespace {
+
+// Qt wants argc and argv alive as long as the application; the program reads no command
+// line, so only the executable's path is passed.
+int gArgc = 1;
+std::string gArg0;
+char* gArgv[] = {nullptr, nullptr};
+
+TRect ToTRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
+
+Key ToKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return Key::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Key::Enter;
+    case Qt::Key_Space: return Key::Space;
+    case Qt::Key_Escape: return Key::Escape;
+    case Qt::Key_Left: return Key::Left;
+    case Qt::Key_Right: return Key::Right;
+    case Qt::Key_Up: return Key::Up;
+    case Qt::Key_Down: return Key::Down;
+    case Qt::Key_C: return Key::C;
+    default: return Key::Other;
+  }
+}
+
+ShiftState ToShift(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers m = e->modifiers();
+  // Qt reports Shift+Tab as Backtab, with or without the Shift modifier.
+  return {m.testFlag(Qt::ShiftModifier) || e->key() == Qt::Key_Backtab,
+          m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};
+}
+
+}  // namespace
+
+QString ToQString(const String& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+String FromQString(const QString& text) {
+  return String(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+}
+
+QStringList FontFamilies(const QString& name) {
+  // Faces with metrics close to Tahoma's stand in where it is missing; the embedded face
+  // comes last and supplies the report texts when nothing before it has them.
+  return {name, QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+          QStringLiteral("Liberation Sans"),
+          QString::fromUtf16(kFallbackFontFamily)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+void EventBridge::Watch(QWidget* widget, TWinControl* control) {
+  FControls.insert(widget, control);
+  widget->installEventFilter(this);
+}
+
+void EventBridge::Unwatch(QWidget* widget) {
+  widget->removeEventFilter(this);
+  FControls.remove(widget);
+}
+
+bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
+  TWinControl* control = FControls.value(watched, nullptr);
+  if (!control) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* e = static_cast<QKeyEvent*>(event);
+      return events::KeyDown(control, ToKey(e->key()), ToShift(e), e->isAutoRepeat());
+    }
+    case QEvent::KeyRelease: {
+      auto* e = static_cast<QKeyEvent*>(event);
+      if (e->isAutoRepeat()) return ToKey(e->key()) == Key::Space;
+      return events::KeyUp(control, ToKey(e->key()), ToShift(e));
+    }
+    case QEvent::Close:
+      // The core decides what closing means; Qt must not hide the window itself.
+      event->ignore();
+      events::CloseRequest(control);
+      return true;
+    case QEvent::WindowActivate:
+      if (widget->isWindow()) events::Activated(control);
+      return false;
+    case QEvent::FocusIn:
+      events::FocusIn(control);
+      return false;
+    case QEvent::Resize:
+      if (widget->isWindow()) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        events::ClientResized(control, size.width(), size.height());
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The application
+
+void QtWidgetSet::Initialize() {
+  if (FApp) return;
+  gArg0 = std::filesystem::read_symlink("/proc/self/exe").string();
+  gArgv[0] = gArg0.data();
+  FApp = new QApplication(gArgc, gArgv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  const std::span<const unsigned char> font = FallbackFontData();
+  QFontDatabase::addApplicationFontFromData(
+      QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()),
+                              static_cast<qsizetype>(font.size())));
+  // Boxes and anything else without a font of its own fall back to the embedded face too.
+  QFont base = QApplication::font();
+  base.setFamilies(FontFamilies(base.family()));
+  QApplication::setFont(base);
+}
+
+void QtWidgetSet::Finalize() {
+  delete FApp;
+  FApp = nullptr;
+}
+
+String QtWidgetSet::ExecutableFileName() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return FromQString(QString::fromStdString(path.filename().string()));
+}
+
+String QtWidgetSet::LowerCase(const String& text) { return FromQString(ToQString(text).toLower()); }
+
+void QtWidgetSet::PostTask(std::function<void()> task) {
+  QMetaObject::invokeMethod(FApp, std::move(task), Qt::QueuedConnection);
+}
+
+void QtWidgetSet::RunLoop() { QApplication::exec(); }
+
+void QtWidgetSet::QuitLoop() { QCoreApplication::exit(0); }
+
+void QtWidgetSet::ProcessMessages() {
+  // Handles what is queued now and what that in turn posts, like a loop run until idle.
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+Handle QtWidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
+  auto* window = new QWidget(WidgetOf(ownerWindow), Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  FBridge.Watch(window, control);
+  return HandleOf(window);
+}
+
+void QtWidgetSet::DestroyHandle(Handle handle) {
+  QWidget* widget = WidgetOf(handle);
+  FBridge.Unwatch(widget);
+  delete widget;
+}
+
+void QtWidgetSet::SetBounds(Handle control, const TRect& r) {
+  WidgetOf(control)->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+}
+
+TRect QtWidgetSet::GetBounds(Handle handle) { return ToTRect(WidgetOf(handle)->geometry()); }
+
+void QtWidgetSet::ResizeClient(Handle window, int width, int height) {
+  WidgetOf(window)->resize(width, height);
+}
+
+TRect QtWidgetSet::GetFrameBounds(Handle window) {
+  return ToTRect(WidgetOf(window)->frameGeometry());
+}
+
+void QtWidgetSet::MoveFrameTo(Handle window, TPoint p) { WidgetOf(window)->move(p.X, p.Y); }
+
+void QtWidgetSet::SetFont(Handle handle, const FontSpec& spec) {
+  QFont font;
+  font.setFamilies(FontFamilies(ToQString(spec.Name)));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(spec.PixelHeight);
+  WidgetOf(handle)->setFont(font);
+}
+
+void QtWidgetSet::SetColor(Handle handle, SystemColor color) {
+  QWidget* widget = WidgetOf(handle);
+  switch (color) {
+    case SystemColor::BtnFace: {
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+      widget->setPalette(palette);
+      widget->setAutoFillBackground(true);
+      break;
+    }
+    case SystemColor::Window:
+      widget->setBackgroundRole(QPalette::Base);
+      break;
+    case SystemColor::WindowText:
+      widget->setForegroundRole(QPalette::WindowText);
+      break;
+  }
+}
+
+void QtWidgetSet::ShowWindow(Handle window, ShowState state) {
+  QWidget* widget = WidgetOf(window);
+  switch (state) {
+    case ShowState::Normal:
+      widget->show();
+      widget->raise();
+      widget->activateWindow();
+      break;
+    case ShowState::Maximized:
+      widget->showMaximized();
+      widget->activateWindow();
+      break;
+    case ShowState::MinimizedNoActivate:
+      widget->setAttribute(Qt::WA_ShowWithoutActivating);
+      widget->showMinimized();
+      break;
+  }
+}
+
+void QtWidgetSet::HideWindow(Handle window) { WidgetOf(window)->hide(); }
+
+void QtWidgetSet::MinimizeWindow(Handle window) { WidgetOf(window)->showMinimized(); }
+
+bool QtWidgetSet::IsVisible(Handle handle) { return WidgetOf(handle)->isVisible(); }
+
+void QtWidgetSet::ActivateWindow(Handle window) { WidgetOf(window)->activateWindow(); }
+
+Handle QtWidgetSet::ActiveWindow() {
+  QWidget* active = QApplication::activeWindow();
+  return active && FBridge.ControlOf(active) ? HandleOf(active) : nullptr;
+}
+
+void QtWidgetSet::SetFocus(Handle control) { WidgetOf(control)->setFocus(Qt::OtherFocusReason); }
+
+// ---------------------------------------------------------------------------------------------
+// Monitors
+
+namespace {
+MonitorInfo InfoOf(const QScreen* screen) {
+  // Qt lays out in device-independent pixels and scales per screen itself, so every
+  // monitor is at the designed 96 pixels per inch from the core's point of view.
+  return {ToTRect(screen->geometry()), ToTRect(screen->availableGeometry()), 96};
+}
+}  // namespace
+
+std::vector<MonitorInfo> QtWidgetSet::Monitors() {
+  std::vector<MonitorInfo> monitors;
+  for (const QScreen* screen : QGuiApplication::screens()) monitors.push_back(InfoOf(screen));
+  return monitors;
+}
+
+MonitorInfo QtWidgetSet::MonitorOf(Handle window) { return InfoOf(WidgetOf(window)->screen()); }
+
+int QtWidgetSet::DpiOf(Handle) { return 96; }
+
+void QtWidgetSet::SetClipboardText(const String& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
+}
+
+}  // namespace qt
+}  // namespace forms

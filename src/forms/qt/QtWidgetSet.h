@@ -1,0 +1,89 @@
+// The Qt Widgets backend: windows are QWidgets, the memo a QPlainTextEdit, buttons
+// QPushButtons, boxes QMessageBoxes. Everything the user does is passed to the core's events.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include "WidgetSet.h"
+
+class QApplication;
+class QWidget;
+
+namespace forms::qt {
+
+QString ToQString(const String& text);
+String FromQString(const QString& text);
+inline QWidget* WidgetOf(Handle h) { return reinterpret_cast<QWidget*>(h); }
+inline Handle HandleOf(QWidget* w) { return reinterpret_cast<Handle>(w); }
+// The faces tried in turn for a font name, ending with the embedded fallback.
+QStringList FontFamilies(const QString& name);
+
+// Routes each watched widget's events to the core.
+class EventBridge : public QObject {
+public:
+  void Watch(QWidget* widget, TWinControl* control);
+  void Unwatch(QWidget* widget);
+  TWinControl* ControlOf(QObject* widget) const { return FControls.value(widget, nullptr); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QHash<QObject*, TWinControl*> FControls;
+};
+
+class QtWidgetSet final : public WidgetSet {
+public:
+  void Initialize() override;
+  void Finalize() override;
+  String ExecutableFileName() override;
+  String LowerCase(const String& text) override;
+  ShowState StartupShowState() override { return ShowState::Normal; }
+  void PostTask(std::function<void()> task) override;
+  void RunLoop() override;
+  void QuitLoop() override;
+  void ProcessMessages() override;
+
+  Handle CreateForm(TWinControl* control, Handle ownerWindow) override;
+  Handle CreateMemo(TWinControl* control, Handle parent) override;
+  Handle CreateButton(TWinControl* control, Handle parent) override;
+  void DestroyHandle(Handle handle) override;
+  void SetBounds(Handle control, const TRect& bounds) override;
+  TRect GetBounds(Handle handle) override;
+  void ResizeClient(Handle window, int width, int height) override;
+  TRect GetFrameBounds(Handle window) override;
+  void MoveFrameTo(Handle window, TPoint topLeft) override;
+  void SetText(Handle handle, const String& text) override;
+  String GetText(Handle handle) override;
+  void SetFont(Handle handle, const FontSpec& font) override;
+  void SetColor(Handle handle, SystemColor color) override;
+  void ShowWindow(Handle window, ShowState state) override;
+  void HideWindow(Handle window) override;
+  void MinimizeWindow(Handle window) override;
+  bool IsVisible(Handle handle) override;
+  void ActivateWindow(Handle window) override;
+  Handle ActiveWindow() override;
+  void SetFocus(Handle control) override;
+
+  bool MemoEmptyOrEndsInLineBreak(Handle memo) override;
+  void MemoAppend(Handle memo, const String& text) override;
+  void MemoSetCaret(Handle memo, int position) override;
+
+  std::vector<MonitorInfo> Monitors() override;
+  MonitorInfo MonitorOf(Handle window) override;
+  int DpiOf(Handle window) override;
+
+  int ShowBox(const BoxSpec& spec) override;
+  void SetClipboardText(const String& text) override;
+
+  EventBridge& Bridge() { return FBridge; }
+
+private:
+  QApplication* FApp = nullptr;
+  EventBridge FBridge;
+};
+
+}  // namespace forms::qt
