@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <vector>
 
@@ -48,4 +49,8 @@ void TypeText(const String& text);
 // Erases everything in the focused memo (select all, delete).
 void ClearFocusedMemo();
 
+}  // namespace driver
+
+namespace driver {
+inline void PrintTo(Dismiss how, std::ostream* os) { *os << static_cast<int>(how); }
 }  // namespace driver

@@ -1,1 +1,129 @@
-int main(){}
+// The platform's window-system-free rules, case by case.
+#include <gtest/gtest.h>
+
+#include "Rules.h"
+#include "WidgetSet.h"
+
+using namespace forms;
+
+namespace {
+String Lower(const String& s) { return Ws().LowerCase(s); }
+}  // namespace
+
+TEST(Title, FromTheExecutablesFileName) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"Orvex", u"Orvex"},          {u"ORVEX", u"Orvex"},
+      {u"orvex.bin", u"orvex"},      {u"ORVEX.EXE", u"Orvex"},
+      {u".hidden", u""},             {u"", u""},
+      {u"ÉCOLE.X", u"École"},        {u"a.b.c", u"a"},
+      {u"ΣΟΦΙΑ", u"Σοφια"},          {u"x", u"x"},
+      {u"My Program.exe", u"My program"},
+  };
+  for (const auto& [file, title] : cases)
+    EXPECT_EQ(TitleFromFileName(file, Lower), title) << ToUtf8(file);
+}
+
+TEST(LinesAdd, DependsOnHowTheTextEnds) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* after;
+  };
+  const Case cases[] = {
+      {u"", u"真\r\n"},
+      {u"Memo1", u"Memo1\r\n真"},
+      {u"Memo1\r\n", u"Memo1\r\n真\r\n"},
+      {u"a\r\nb", u"a\r\nb\r\n真"},
+      {u"ends in a lone line feed\n", u"ends in a lone line feed\n\r\n真"},
+      {u"\r\n", u"\r\n真\r\n"},
+  };
+  for (const Case& c : cases) {
+    const String text = c.text;
+    EXPECT_EQ(text + LineToAppend(EmptyOrEndsInLineBreak(text), u"真"), c.after) << ToUtf8(text);
+  }
+}
+
+TEST(ErrorBox, AddsAFullStopAfterCharactersThatSortAfterIt) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"Out of memory", u"Out of memory."},
+      {u"Done.", u"Done."},
+      {u"", u""},
+      {u"Why?", u"Why?."},    // '?' comes after '.'
+      {u"Oops!", u"Oops!"},   // '!' comes before '.'
+      {u"a,", u"a,"},
+      {u"x-", u"x-"},
+      {u"path/", u"path/."},
+      {u"Code 5", u"Code 5."},
+      {u"假", u"假."},
+  };
+  for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorBoxMessage(message), shown);
+}
+
+TEST(ErrorBox, SystemErrorText) {
+  EXPECT_EQ(OSErrorMessage(1400, u"Invalid window handle."),
+            u"System Error.  Code: 1400.\r\nInvalid window handle.");
+  EXPECT_EQ(OSErrorMessage(0, u""), u"System Error.  Code: 0.\r\n");
+}
+
+TEST(MessageBox, ClipboardLayout) {
+  EXPECT_EQ(BoxClipboardText(u"Orvex", u"真", {u"OK"}),
+            u"---------------------------\r\nOrvex\r\n---------------------------\r\n真\r\n"
+            u"---------------------------\r\nOK   \r\n---------------------------\r\n");
+  EXPECT_EQ(BoxClipboardText(u"T", u"a\r\nb", {u"Yes", u"No"}),
+            u"---------------------------\r\nT\r\n---------------------------\r\na\r\nb\r\n"
+            u"---------------------------\r\nYes   No   \r\n---------------------------\r\n");
+}
+
+TEST(Placement, KeepsTheOffsetAndPullsBackRightAndBottomEdges) {
+  const TRect left = Bounds(0, 0, 1920, 1080);
+  const TRect right = Bounds(1920, 0, 1280, 1024);
+  const TRect above = Bounds(200, -768, 1024, 768);
+  struct Case {
+    const char* name;
+    TRect window, placed, active, expected;
+  };
+  const Case cases[] = {
+      {"offset kept", Bounds(100, 50, 365, 216), left, right, Bounds(2020, 50, 365, 216)},
+      {"pulled left", Bounds(1700, 50, 365, 216), left, right, Bounds(2835, 50, 365, 216)},
+      {"pulled up", Bounds(100, 900, 365, 216), left, right, Bounds(2020, 808, 365, 216)},
+      {"pulled up and left", Bounds(1800, 1000, 365, 216), left, above,
+       Bounds(859, -216, 365, 216)},
+      {"back to the first", Bounds(2020, 50, 365, 216), right, left, Bounds(100, 50, 365, 216)},
+      // Larger than the monitor: only the right and bottom edges are pulled back.
+      {"too large", Bounds(10, 10, 1400, 1100), left, right, Bounds(1800, -76, 1400, 1100)},
+      {"negative offset", Bounds(-20, -10, 365, 216), left, right, Bounds(1900, -10, 365, 216)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlaceOnMonitor(c.window, c.placed, c.active), c.expected) << c.name;
+}
+
+TEST(UniqueNames, FirstFreeNumberIgnoringCase) {
+  struct Case {
+    std::vector<String> taken;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {{}, u"Form2"},
+      {{u"Form2"}, u"Form2_1"},
+      {{u"FORM2"}, u"Form2_1"},
+      {{u"form2", u"Form2_1", u"FORM2_2"}, u"Form2_3"},
+      {{u"Form2", u"Form2_2"}, u"Form2_1"},
+      {{u"Form2_1"}, u"Form2"},
+  };
+  for (const Case& c : cases) {
+    auto taken = [&](const String& name) {
+      for (const String& t : c.taken)
+        if (SameName(t, name)) return true;
+      return false;
+    };
+    EXPECT_EQ(UniqueName(u"Form2", taken), c.expected);
+  }
+}
+
+TEST(Scaling, DesignedLengthsAtOtherDpis) {
+  const std::tuple<int, int, int> cases[] = {
+      {447, 96, 447}, {447, 144, 671}, {447, 192, 894}, {201, 144, 302},
+      {75, 120, 94},  {11, 144, 17},   {25, 144, 38},   {-11, 144, -17},
+  };
+  for (const auto& [value, dpi, expected] : cases)
+    EXPECT_EQ(ScaleForDpi(value, dpi), expected) << value << " at " << dpi;
+}

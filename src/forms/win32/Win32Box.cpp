@@ -1,0 +1,122 @@
+// Modal boxes as task dialogs where version 6 common controls draw with the system's visual
+// style, as message boxes otherwise; placed as the core says. Both already copy their text on
+// Ctrl+C by themselves.
+#include <commctrl.h>
+
+#include <vector>
+
+#include "Win32WidgetSet.h"
+
+namespace forms::win32 {
+
+namespace {
+
+constexpr int kFirstButtonId = 100;
+
+void PlaceBox(HWND box, const BoxSpec& spec) {
+  if (!spec.Place) return;
+  RECT r;
+  GetWindowRect(box, &r);
+  const TPoint p = spec.Place({r.right - r.left, r.bottom - r.top});
+  SetWindowPos(box, nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Every other enabled window of the thread is disabled while the box is open, so the box is
+// modal to the whole application and not only to its owner; they come back afterwards.
+class DisabledWindows {
+public:
+  explicit DisabledWindows(HWND owner) : FOwner(owner) {
+    EnumThreadWindows(GetCurrentThreadId(), Disable, reinterpret_cast<LPARAM>(this));
+  }
+  ~DisabledWindows() {
+    for (HWND window : FWindows)
+      if (IsWindow(window)) EnableWindow(window, TRUE);
+  }
+  DisabledWindows(const DisabledWindows&) = delete;
+  DisabledWindows& operator=(const DisabledWindows&) = delete;
+
+private:
+  static BOOL CALLBACK Disable(HWND window, LPARAM self) {
+    auto* that = reinterpret_cast<DisabledWindows*>(self);
+    if (window != that->FOwner && ControlOf(window) && IsWindowVisible(window) &&
+        IsWindowEnabled(window)) {
+      EnableWindow(window, FALSE);
+      that->FWindows.push_back(window);
+    }
+    return TRUE;
+  }
+
+  HWND FOwner;
+  std::vector<HWND> FWindows;
+};
+
+HRESULT CALLBACK TaskDialogCallback(HWND box, UINT notification, WPARAM, LPARAM, LONG_PTR spec) {
+  if (notification == TDN_CREATED) PlaceBox(box, *reinterpret_cast<const BoxSpec*>(spec));
+  return S_OK;
+}
+
+int ShowTaskDialog(const BoxSpec& spec) {
+  std::vector<TASKDIALOG_BUTTON> buttons;
+  for (size_t i = 0; i < spec.Buttons.size(); ++i)
+    buttons.push_back({kFirstButtonId + static_cast<int>(i), WideOf(spec.Buttons[i])});
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof(config);
+  config.hwndParent = HwndOf(spec.Owner);
+  config.hInstance = GetModuleHandleW(nullptr);
+  // Escape and the close box dismiss the box like its first button.
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+  config.pszWindowTitle = WideOf(spec.Caption);
+  config.pszContent = WideOf(spec.Text);
+  if (spec.Icon == BoxIcon::Error) config.pszMainIcon = TD_ERROR_ICON;
+  config.cButtons = static_cast<UINT>(buttons.size());
+  config.pButtons = buttons.data();
+  config.nDefaultButton = kFirstButtonId;
+  config.pfCallback = TaskDialogCallback;
+  config.lpCallbackData = reinterpret_cast<LONG_PTR>(&spec);
+  using TaskDialogIndirectProc = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+  int pressed = 0;
+  if (FAILED(reinterpret_cast<TaskDialogIndirectProc>(Api().TaskDialogIndirect)(
+          &config, &pressed, nullptr, nullptr)))
+    RaiseLastOSError();
+  return pressed >= kFirstButtonId ? pressed - kFirstButtonId : 0;
+}
+
+// The message box is placed from a hook that sees it activate before it first paints.
+thread_local const BoxSpec* gPlacing = nullptr;
+thread_local HHOOK gPlaceHook = nullptr;
+
+LRESULT CALLBACK PlaceHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && gPlacing) {
+    PlaceBox(reinterpret_cast<HWND>(wParam), *gPlacing);
+    gPlacing = nullptr;
+  }
+  return CallNextHookEx(gPlaceHook, code, wParam, lParam);
+}
+
+int ShowMessageBox(const BoxSpec& spec) {
+  gPlacing = &spec;
+  gPlaceHook = SetWindowsHookExW(WH_CBT, PlaceHook, nullptr, GetCurrentThreadId());
+  const UINT icon = spec.Icon == BoxIcon::Error ? MB_ICONERROR : 0;
+  // A classic message box has only the system's own buttons: OK is the one the core asks for.
+  MessageBoxW(HwndOf(spec.Owner), WideOf(spec.Text), WideOf(spec.Caption),
+              MB_OK | MB_APPLMODAL | icon);
+  if (gPlaceHook) UnhookWindowsHookEx(gPlaceHook);
+  gPlaceHook = nullptr;
+  gPlacing = nullptr;
+  return 0;
+}
+
+bool TaskDialogsDrawn() {
+  const NewerApi& api = Api();
+  return api.TaskDialogIndirect && api.IsAppThemed && api.IsThemeActive && api.IsAppThemed() &&
+         api.IsThemeActive();
+}
+
+}  // namespace
+
+int Win32WidgetSet::ShowBox(const BoxSpec& spec) {
+  const DisabledWindows disabled(HwndOf(spec.Owner));
+  return TaskDialogsDrawn() ? ShowTaskDialog(spec) : ShowMessageBox(spec);
+}
+
+}  // namespace forms::win32

@@ -1,0 +1,63 @@
+// The memo and the button, and the texts of every window.
+#include <commctrl.h>
+
+#include "Win32WidgetSet.h"
+#include "WidgetSetEvents.h"
+
+namespace forms::win32 {
+
+namespace {
+
+HWND CreateChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, Handle parent) {
+  const HWND window =
+      CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0,
+                      0, 0, HwndOf(parent), nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!window) RaiseLastOSError();
+  return window;
+}
+
+}  // namespace
+
+Handle Win32WidgetSet::CreateMemo(TWinControl* control, Handle parent) {
+  // Multi-line, Return inserts a line break, word wrap (no ES_AUTOHSCROLL), no scroll bars,
+  // and the caret kept in view by scrolling vertically.
+  const HWND memo = CreateChild(L"EDIT", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
+                                WS_EX_CLIENTEDGE, parent);
+  // Zero asks for the largest limit the control allows.
+  SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
+  Watch(memo, control);
+  return HandleOf(memo);
+}
+
+Handle Win32WidgetSet::CreateButton(TWinControl* control, Handle parent) {
+  const HWND button = CreateChild(L"BUTTON", BS_PUSHBUTTON, 0, parent);
+  Watch(button, control);
+  return HandleOf(button);
+}
+
+void Win32WidgetSet::SetText(Handle handle, const String& text) {
+  // The edit control keeps "\r\n" between lines, as the core does.
+  SetWindowTextW(HwndOf(handle), WideOf(text));
+}
+
+String Win32WidgetSet::GetText(Handle handle) { return TextOf(HwndOf(handle)); }
+
+bool Win32WidgetSet::MemoEmptyOrEndsInLineBreak(Handle memo) {
+  const String text = TextOf(HwndOf(memo));
+  return text.empty() || text.ends_with(u"\r\n");
+}
+
+void Win32WidgetSet::MemoAppend(Handle handle, const String& text) {
+  const HWND memo = HwndOf(handle);
+  const auto end = static_cast<WPARAM>(GetWindowTextLengthW(memo));
+  SendMessageW(memo, EM_SETSEL, end, static_cast<LPARAM>(end));
+  // FALSE: appended lines are not the user's edits and stay out of the undo.
+  SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(WideOf(text)));
+  SendMessageW(memo, EM_SCROLLCARET, 0, 0);
+}
+
+void Win32WidgetSet::MemoSetCaret(Handle memo, int position) {
+  SendMessageW(HwndOf(memo), EM_SETSEL, static_cast<WPARAM>(position), position);
+}
+
+}  // namespace forms::win32

@@ -1,0 +1,99 @@
+// The Windows API backend: windows are top-level HWNDs of one window class, the memo a
+// multi-line EDIT control, buttons BUTTON controls, boxes task dialogs or message boxes.
+// Everything the user does is passed to the core's events.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <map>
+#include <utility>
+
+#include "WidgetSet.h"
+
+namespace forms::win32 {
+
+inline HWND HwndOf(Handle h) { return reinterpret_cast<HWND>(h); }
+inline Handle HandleOf(HWND w) { return reinterpret_cast<Handle>(w); }
+inline const wchar_t* WideOf(const String& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+String TextOf(HWND window);
+// The core's control behind a window of ours, or null.
+TWinControl* ControlOf(HWND window);
+// Raises EOSError for the calling thread's last error.
+[[noreturn]] void RaiseLastOSError();
+
+// Functions of newer systems, looked up at run time so the program still starts without them.
+struct NewerApi {
+  UINT(WINAPI* GetDpiForWindow)(HWND) = nullptr;
+  BOOL(WINAPI* AdjustWindowRectExForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
+  HRESULT(WINAPI* GetDpiForMonitor)(HMONITOR, int, UINT*, UINT*) = nullptr;
+  BOOL(WINAPI* IsAppThemed)() = nullptr;
+  BOOL(WINAPI* IsThemeActive)() = nullptr;
+  void* TaskDialogIndirect = nullptr;  // present only in version 6 common controls
+  void Load();
+};
+const NewerApi& Api();
+
+class Win32WidgetSet final : public WidgetSet {
+public:
+  void Initialize() override;
+  void Finalize() override;
+  String ExecutableFileName() override;
+  String LowerCase(const String& text) override;
+  ShowState StartupShowState() override;
+  void PostTask(std::function<void()> task) override;
+  void RunLoop() override;
+  void QuitLoop() override;
+  void ProcessMessages() override;
+
+  Handle CreateForm(TWinControl* control, Handle ownerWindow) override;
+  Handle CreateMemo(TWinControl* control, Handle parent) override;
+  Handle CreateButton(TWinControl* control, Handle parent) override;
+  void DestroyHandle(Handle handle) override;
+  void SetBounds(Handle control, const TRect& bounds) override;
+  TRect GetBounds(Handle handle) override;
+  void ResizeClient(Handle window, int width, int height) override;
+  TRect GetFrameBounds(Handle window) override;
+  void MoveFrameTo(Handle window, TPoint topLeft) override;
+  void SetText(Handle handle, const String& text) override;
+  String GetText(Handle handle) override;
+  void SetFont(Handle handle, const FontSpec& font) override;
+  void SetColor(Handle handle, SystemColor color) override;
+  void ShowWindow(Handle window, ShowState state) override;
+  void HideWindow(Handle window) override;
+  void MinimizeWindow(Handle window) override;
+  bool IsVisible(Handle handle) override;
+  void ActivateWindow(Handle window) override;
+  Handle ActiveWindow() override;
+  void SetFocus(Handle control) override;
+
+  bool MemoEmptyOrEndsInLineBreak(Handle memo) override;
+  void MemoAppend(Handle memo, const String& text) override;
+  void MemoSetCaret(Handle memo, int position) override;
+
+  std::vector<MonitorInfo> Monitors() override;
+  MonitorInfo MonitorOf(Handle window) override;
+  int DpiOf(Handle window) override;
+
+  int ShowBox(const BoxSpec& spec) override;
+  void SetClipboardText(const String& text) override;
+
+  // Runs the oldest posted task; called by the hidden message window.
+  void RunNextTask();
+  // Watches a control made by one of the Create functions: keys, focus, and its core object.
+  void Watch(HWND window, TWinControl* control);
+
+private:
+  void EnsureInitialized();
+  HFONT FontFor(const FontSpec& spec);
+
+  bool FInitialized = false;
+  HWND FTaskWindow = nullptr;
+  std::deque<std::function<void()>> FTasks;
+  HANDLE FFallbackFont = nullptr;
+  std::map<std::pair<String, int>, HFONT> FFonts;
+};
+
+}  // namespace forms::win32

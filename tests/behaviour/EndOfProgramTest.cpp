@@ -1,0 +1,43 @@
+// Closing the main window ends the program: the loop ends, every window goes with its owner
+// without running its close handler, and the process exits with code 0.
+#include <cstdlib>
+
+#include "Program.h"
+
+TEST_F(ProgramTest, ClosingTheMainWindowEndsTheLoopButLeavesItOnScreen) {
+  Open(Form1->Button3);
+  driver::RequestClose(Form1);
+  driver::ProcessEvents();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(driver::IsOnScreen(Form1));
+  EXPECT_EQ(SecondaryWindows().size(), 1u);
+  EXPECT_NE(Form2, nullptr);  // no close handler ran
+}
+
+namespace {
+
+// The program's own run, with windows open, closed from its main window; exits with 0 only
+// when Run came back with every window destroyed and no close handler run.
+[[noreturn]] void RunAndCloseWithWindowsOpen() {
+  Application->Initialize();
+  Application->MainFormOnTaskBar = true;
+  Application->CreateForm(Form1);
+  forms::Ws().PostTask([] {
+    driver::Click(Form1->Button1);
+    driver::Click(Form1->Button1);
+    driver::Click(Form1->Button3);
+    driver::ProcessEvents();
+    driver::RequestClose(Form1);
+  });
+  Application->Run();
+  const bool windowsGone = forms::LiveForms().empty() && Application->ComponentCount() == 0;
+  const bool noCloseHandlerRan = Form2 != nullptr;
+  std::exit(windowsGone && noCloseHandlerRan ? 0 : 3);
+}
+
+}  // namespace
+
+TEST(EndOfProgram, WindowsGoWithTheMainWindowWithoutCloseHandlersAndExitCodeIsZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunAndCloseWithWindowsOpen(), ::testing::ExitedWithCode(0), "");
+}

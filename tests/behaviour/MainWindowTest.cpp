@@ -1,0 +1,258 @@
+// The main window: its layout, the single reference and its message box, the keyboard.
+#include "Program.h"
+#include "Rules.h"
+#include "SysUtils.h"
+
+using driver::Dismiss;
+using forms::Key;
+
+namespace {
+
+TRect BoundsOf(TWinControl* control) { return forms::Ws().GetBounds(control->Handle()); }
+
+}  // namespace
+
+TEST_F(ProgramTest, StartsWithTheMainWindowOnlyAsDesigned) {
+  ASSERT_EQ(forms::LiveForms().size(), 1u);
+  EXPECT_EQ(forms::LiveForms()[0], Form1);
+  EXPECT_TRUE(driver::IsOnScreen(Form1));
+  EXPECT_EQ(Form1->Caption(), u"Form1");
+  EXPECT_EQ(forms::Ws().GetText(Form1->Handle()), u"Form1");
+  EXPECT_EQ(MemoText(), u"Memo1");
+  EXPECT_TRUE(SecondaryWindows().empty());
+
+  const TRect client = BoundsOf(Form1);
+  EXPECT_EQ(client.Width(), 447);
+  EXPECT_EQ(client.Height(), 201);
+  struct Expected {
+    TWinControl* control;
+    TRect bounds;
+    String text;
+  };
+  const Expected controls[] = {
+      {Form1->Memo1, Bounds(0, 0, 281, 201), u"Memo1"},
+      {Form1->Button1, Bounds(320, 24, 89, 25), u"Button1"},
+      {Form1->Button2, Bounds(320, 64, 89, 25), u"Button2"},
+      {Form1->Button3, Bounds(320, 128, 89, 25), u"Button3"},
+      {Form1->Button4, Bounds(320, 159, 75, 25), u"Button4"},
+  };
+  for (const Expected& e : controls) {
+    SCOPED_TRACE(forms::ToUtf8(e.text));
+    EXPECT_EQ(BoundsOf(e.control), e.bounds);
+    EXPECT_EQ(forms::Ws().GetText(e.control->Handle()), e.text);
+  }
+}
+
+TEST_F(ProgramTest, ResizingStretchesTheMemoDownOnlyAndLeavesTheButtons) {
+  forms::Ws().ResizeClient(Form1->Handle(), 300, 120);
+  driver::ProcessEvents();
+  EXPECT_EQ(BoundsOf(Form1->Memo1), Bounds(0, 0, 281, 120));
+  EXPECT_EQ(BoundsOf(Form1->Button4), Bounds(320, 159, 75, 25));
+  forms::Ws().ResizeClient(Form1->Handle(), 600, 400);
+  driver::ProcessEvents();
+  EXPECT_EQ(BoundsOf(Form1->Memo1), Bounds(0, 0, 281, 400));
+  EXPECT_EQ(BoundsOf(Form1->Button1), Bounds(320, 24, 89, 25));
+}
+
+// What Button4 reports after a sequence of steps.
+enum class Step { Button1, Button3, CloseNewest, CloseOldest, CloseNewestByCloseBox };
+
+struct ReportCase {
+  const char* name;
+  std::vector<Step> steps;
+  const char16_t* report;
+  size_t windowsLeft;
+};
+
+class SingleReference : public ProgramTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(SingleReference, Button4ReportsWhetherForm2IsAssigned) {
+  for (Step step : GetParam().steps) {
+    switch (step) {
+      case Step::Button1: Open(Form1->Button1); break;
+      case Step::Button3: Open(Form1->Button3); break;
+      case Step::CloseNewest: CloseByButton(Newest()); break;
+      case Step::CloseOldest: CloseByButton(Oldest()); break;
+      case Step::CloseNewestByCloseBox:
+        driver::RequestClose(Newest());
+        driver::ProcessEvents();
+        break;
+    }
+  }
+  EXPECT_EQ(Report(), GetParam().report);
+  EXPECT_EQ(SecondaryWindows().size(), GetParam().windowsLeft);
+  // Asking does not change the answer.
+  EXPECT_EQ(Report(), GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SingleReference,
+    ::testing::Values(
+        ReportCase{"NothingOpened", {}, u"假", 0},
+        ReportCase{"Button3", {Step::Button3}, u"真", 1},
+        ReportCase{"Button3ThenClosed", {Step::Button3, Step::CloseNewest}, u"假", 0},
+        ReportCase{"Button3ThenCloseBox", {Step::Button3, Step::CloseNewestByCloseBox}, u"假", 0},
+        // Closing the older window clears Form2 although it refers to the newer one.
+        ReportCase{"TwoThenOlderClosed", {Step::Button3, Step::Button3, Step::CloseOldest}, u"假", 1},
+        ReportCase{"Button1Only", {Step::Button1}, u"假", 1},
+        ReportCase{"Button3ThenButton1", {Step::Button3, Step::Button1}, u"真", 2},
+        ReportCase{"ClosingAListedWindowClears", {Step::Button3, Step::Button1, Step::CloseNewest}, u"假", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+std::string DismissName(Dismiss how) {
+  switch (how) {
+    case Dismiss::Ok: return "Ok";
+    case Dismiss::Enter: return "Enter";
+    case Dismiss::Escape: return "Escape";
+    case Dismiss::CloseBox: return "CloseBox";
+  }
+  return "";
+}
+
+class MessageBoxDismissal : public ProgramTest, public ::testing::WithParamInterface<Dismiss> {};
+
+TEST_P(MessageBoxDismissal, BoxIsTheTitledModalOkBoxAndFocusComesBack) {
+  Open(Form1->Button3);
+  Form1->Button4->SetFocus();
+  forms::Ws().ActivateWindow(Form1->Handle());
+  driver::ProcessEvents();
+  ASSERT_EQ(driver::ActiveWindowForm(), Form1);
+
+  size_t windowsWhileOpen = 0;
+  const auto box = driver::WithBox(
+      [] { driver::Click(Form1->Button4); }, GetParam(), [&] {
+        // Every other window is disabled: a click on Button3 opens nothing.
+        driver::Click(Form1->Button3);
+        windowsWhileOpen = SecondaryWindows().size();
+      });
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->Caption, Application->Title());
+  EXPECT_EQ(box->Text, u"真");
+  EXPECT_FALSE(box->ErrorIcon);
+  EXPECT_EQ(box->Buttons, std::vector<String>{u"OK"});
+  EXPECT_EQ(box->Owner, Form1);
+  EXPECT_TRUE(box->ApplicationModal);
+  EXPECT_EQ(windowsWhileOpen, 1u);
+
+  driver::ProcessEvents();
+  EXPECT_EQ(SecondaryWindows().size(), 1u);
+  EXPECT_EQ(driver::ActiveWindowForm(), Form1);
+  EXPECT_EQ(driver::FocusedControl(), Form1->Button4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, MessageBoxDismissal,
+                         ::testing::Values(Dismiss::Ok, Dismiss::Enter, Dismiss::Escape,
+                                           Dismiss::CloseBox),
+                         [](const auto& info) { return DismissName(info.param); });
+
+TEST_F(ProgramTest, CtrlCCopiesTheBoxInTheFamiliarLayout) {
+  String copied;
+  driver::WithBox([] { driver::Click(Form1->Button4); }, Dismiss::Ok,
+                  [&] { copied = driver::CopyOpenBox(); });
+  const String rule = u"---------------------------\r\n";
+  EXPECT_EQ(copied, rule + Application->Title() + u"\r\n" + rule + u"假\r\n" + rule + u"OK   \r\n" + rule);
+}
+
+TEST_F(ProgramTest, FirstActivationFocusesTheMemoWithTheCaretAtTheStart) {
+  EXPECT_EQ(driver::ActiveWindowForm(), Form1);
+  EXPECT_EQ(driver::FocusedControl(), Form1->Memo1);
+  EXPECT_EQ(driver::MemoSelection(Form1->Memo1), (std::pair<int, int>{0, 0}));
+}
+
+TEST_F(ProgramTest, TabAndArrowsMoveTheFocusRoundTheTabOrder) {
+  TWinControl* const order[] = {Form1->Memo1, Form1->Button1, Form1->Button2, Form1->Button3,
+                                Form1->Button4};
+  for (int i = 1; i <= 5; ++i) {
+    driver::PressKey(Key::Tab);
+    EXPECT_EQ(driver::FocusedControl(), order[i % 5]) << "after " << i << " Tab";
+  }
+  for (int i = 4; i >= 0; --i) {
+    driver::PressKey(Key::Tab, {.Shift = true});
+    EXPECT_EQ(driver::FocusedControl(), order[i]) << "Shift+Tab back to " << i;
+  }
+  driver::PressKey(Key::Tab, {.Shift = true});
+  EXPECT_EQ(driver::FocusedControl(), Form1->Button4) << "Shift+Tab wraps";
+
+  // On buttons the arrows move the focus; in the memo they move the caret.
+  const std::pair<Key, TWinControl*> arrows[] = {{Key::Left, Form1->Button3},
+                                                 {Key::Up, Form1->Button2},
+                                                 {Key::Right, Form1->Button3},
+                                                 {Key::Down, Form1->Button4},
+                                                 {Key::Down, Form1->Memo1}};
+  for (const auto& [key, expected] : arrows) {
+    driver::PressKey(key);
+    EXPECT_EQ(driver::FocusedControl(), expected);
+  }
+  driver::PressKey(Key::Right);
+  EXPECT_EQ(driver::FocusedControl(), Form1->Memo1);
+  EXPECT_EQ(driver::MemoSelection(Form1->Memo1).first, 1);
+}
+
+TEST_F(ProgramTest, EnterAndSpaceClickTheFocusedButtonAndEscapeDoesNothing) {
+  Form1->Button3->SetFocus();
+  driver::PressKey(Key::Enter);
+  driver::ProcessEvents();
+  ASSERT_EQ(SecondaryWindows().size(), 1u);
+
+  forms::Ws().ActivateWindow(Form1->Handle());
+  driver::ProcessEvents();
+  Form1->Button1->SetFocus();
+  driver::PressKey(Key::Space);
+  driver::ProcessEvents();
+  ASSERT_EQ(SecondaryWindows().size(), 2u);
+
+  forms::Ws().ActivateWindow(Form1->Handle());
+  driver::ProcessEvents();
+  driver::PressKey(Key::Escape);
+  driver::ProcessEvents();
+  EXPECT_EQ(SecondaryWindows().size(), 2u);
+  EXPECT_TRUE(driver::IsOnScreen(Form1));
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(ProgramTest, FocusIsRememberedWhenTheWindowIsActivatedAgain) {
+  for (int i = 0; i < 3; ++i) driver::PressKey(Key::Tab);
+  ASSERT_EQ(driver::FocusedControl(), Form1->Button3);
+  driver::PressKey(Key::Enter);
+  driver::ProcessEvents();
+  EXPECT_EQ(driver::ActiveWindowForm(), Newest());
+  EXPECT_EQ(driver::FocusedControl(), Newest()->Button1);
+  forms::Ws().ActivateWindow(Form1->Handle());
+  driver::ProcessEvents();
+  EXPECT_EQ(driver::ActiveWindowForm(), Form1);
+  EXPECT_EQ(driver::FocusedControl(), Form1->Button3);
+}
+
+TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
+  struct Case {
+    std::function<void()> fail;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {[] { throw Exception(u"Something broke"); }, u"Something broke."},
+      {[] { throw Exception(u"Ends in a stop."); }, u"Ends in a stop."},
+      {[] { throw Exception(u"Ends in a comma,"); }, u"Ends in a comma,"},
+      {[] { throw Exception(u""); }, u""},
+      {[] { throw std::bad_alloc(); }, u"Out of memory."},
+      {[] { throw EOSError(1158, u"The current process has used all of its system allowance."); },
+       u"System Error.  Code: 1158.\r\nThe current process has used all of its system allowance."},
+  };
+  TNotifyEvent original = Form1->Button2->OnClick;
+  for (const Case& c : cases) {
+    Form1->Button2->OnClick = [&c](TObject*) { c.fail(); };
+    const auto box = driver::WithBox([] { driver::Click(Form1->Button2); }, Dismiss::Ok);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->Text, c.message);
+    EXPECT_EQ(box->Caption, Application->Title());
+    EXPECT_TRUE(box->ErrorIcon);
+    EXPECT_EQ(box->Buttons, std::vector<String>{u"OK"});
+    EXPECT_EQ(box->Owner, Form1);
+    EXPECT_TRUE(box->ApplicationModal);
+  }
+  Form1->Button2->OnClick = original;
+  // Later clicks work as before.
+  Open(Form1->Button3);
+  EXPECT_EQ(Report(), u"真");
+}

@@ -1,0 +1,52 @@
+// The window list: Button1 opens listed windows, Button2 reports every entry.
+#include "Program.h"
+
+TEST_F(ProgramTest, Button2RightAfterStartAppendsNothing) {
+  Open(Form1->Button2);
+  EXPECT_EQ(MemoText(), u"Memo1");
+}
+
+TEST_F(ProgramTest, EntriesOfClosedWindowsStillReportAssigned) {
+  for (int i = 0; i < 3; ++i) Open(Form1->Button1);
+  ASSERT_EQ(SecondaryWindows().size(), 3u);
+  Open(Form1->Button2);
+  EXPECT_EQ(MemoText(), u"Memo1\r\n真\r\n真\r\n真");
+
+  CloseByButton(SecondaryWindows()[1]);
+  EXPECT_EQ(SecondaryWindows().size(), 2u);
+  Open(Form1->Button2);
+  EXPECT_EQ(MemoText(), u"Memo1\r\n真\r\n真\r\n真\r\n真\r\n真\r\n真");
+  // The single reference went with the closed window all the same.
+  EXPECT_EQ(Report(), u"假");
+}
+
+TEST_F(ProgramTest, ReportsGoAfterWhateverTheUserTyped) {
+  Open(Form1->Button1);
+  forms::Ws().ActivateWindow(Form1->Handle());
+  driver::ProcessEvents();
+  Form1->Memo1->SetFocus();
+
+  // Emptied by the user: the line is followed by a line break.
+  driver::ClearFocusedMemo();
+  Open(Form1->Button2);
+  EXPECT_EQ(MemoText(), u"真\r\n");
+  Open(Form1->Button2);
+  EXPECT_EQ(MemoText(), u"真\r\n真\r\n");
+
+  // Typed text without a line break at its end: a break goes before the line.
+  Form1->Memo1->SetFocus();
+  driver::TypeText(u"abc");
+  Open(Form1->Button2);
+  EXPECT_EQ(MemoText(), u"真\r\n真\r\nabc\r\n真");
+}
+
+TEST_F(ProgramTest, Button1DoesNotTouchTheSingleReference) {
+  Open(Form1->Button3);
+  Open(Form1->Button1);
+  Open(Form1->Button1);
+  EXPECT_EQ(Report(), u"真");
+  CloseByButton(Newest());
+  EXPECT_EQ(Report(), u"假");
+  Open(Form1->Button2);
+  EXPECT_EQ(MemoText(), u"Memo1\r\n真\r\n真");
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs a command on a private Xvfb server with the openbox window manager, the way a person's
+# desktop would host it, then takes the server down again.
+set -u
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/orvex-display.$$ &
+xvfb=$!
+for _ in $(seq 50); do [ -s /tmp/orvex-display.$$ ] && break; sleep 0.1; done
+export DISPLAY=":$(cat /tmp/orvex-display.$$)"
+rm -f /tmp/orvex-display.$$
+openbox >/dev/null 2>&1 &
+wm=$!
+# Give the window manager time to take the screen before any window maps.
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+"$@"
+status=$?
+kill $wm $xvfb 2>/dev/null
+wait $wm $xvfb 2>/dev/null
+exit $status
