@@ -7,12 +7,21 @@ xvfb=$!
 for _ in $(seq 50); do [ -s /tmp/orvex-display.$$ ] && break; sleep 0.1; done
 export DISPLAY=":$(cat /tmp/orvex-display.$$)"
 rm -f /tmp/orvex-display.$$
-openbox >/dev/null 2>&1 &
+openbox >/tmp/orvex-openbox.$$ 2>&1 &
 wm=$!
-# Give the window manager time to take the screen before any window maps.
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+# The window manager must have taken the screen before any window maps.
+ready=""
+for _ in $(seq 300); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && ready=1 && break
+  sleep 0.1
+done
+if [ -z "$ready" ]; then
+  echo "with-x11: the window manager did not start:" >&2
+  cat /tmp/orvex-openbox.$$ >&2
+fi
 "$@"
 status=$?
 kill $wm $xvfb 2>/dev/null
 wait $wm $xvfb 2>/dev/null
+rm -f /tmp/orvex-openbox.$$
 exit $status

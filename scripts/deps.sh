@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian/Ubuntu packages a task needs, if any are missing.
+#   scripts/deps.sh build|run|test
+set -euo pipefail
+
+build=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra)
+run=(xvfb xauth)
+test=(googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick)
+
+wanted=("${build[@]}")
+case "${1:-build}" in
+  build) ;;
+  run) wanted+=("${run[@]}") ;;
+  test) wanted+=("${test[@]}") ;;
+  *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

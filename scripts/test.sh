@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Orvex with its tests (release, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test
+jobs=$(nproc)
+status=0
+for preset in linux linux-asan; do
+  echo "== $preset"
+  cmake --preset "$preset" -DORVEX_WERROR="${ORVEX_WERROR:-OFF}" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  ctest --preset "$preset" -j"$jobs" || status=1
+done
+exit $status
