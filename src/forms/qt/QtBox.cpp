@@ -1,4 +1,5 @@
 // Modal boxes as QMessageBoxes, placed and copied as the core says.
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,6 +53,12 @@ int QtWidgetSet::ShowBox(const BoxSpec& spec) {
   if (!buttons.empty()) {
     box.setDefaultButton(buttons.front());
     box.setEscapeButton(buttons.front());
+  }
+  // Wide enough that the window manager has room to draw the caption beside its buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int captionWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + 140;
+    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   }
   box.exec();
   for (size_t i = 0; i < buttons.size(); ++i)
