@@ -3,7 +3,7 @@
 #   scripts/deps.sh build|run|test
 set -euo pipefail
 
-build=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra)
+build=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core fonts-dejavu-extra)
 run=(xvfb xauth)
 test=(googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick)
 

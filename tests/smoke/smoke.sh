@@ -86,6 +86,25 @@ sleep 0.3
 memo=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 [ "$memo" = "$(printf 'Memo1\n真\n真')" ] || fail "memo holds: $memo"
 
+step "The open window belongs to the main window: in front of it, and hidden while it is minimised"
+form2=$(windows Form2 | head -1)
+xprop -id "$form2" WM_TRANSIENT_FOR; echo "main $main"
+click "$main" 140 100
+sleep 0.3
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+above=""
+for id in $stacking; do
+  [ $((id)) -eq $((main)) ] && above=main
+  [ $((id)) -eq $((form2)) ] && [ "$above" = main ] && above=form2
+done
+[ "$above" = form2 ] || fail "Form2 went behind the main window when the main window was clicked"
+xdotool windowminimize "$main"
+wait_count Form1 0
+wait_count Form2 0
+xdotool windowactivate "$main" 2>/dev/null || true
+wait_count Form1 1
+wait_count Form2 1
+
 step "Closing the main window takes the open window with it; exit code 0"
 xdotool windowactivate --sync "$main"; xdotool key alt+F4
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -6,7 +6,11 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QWidget>
+#include <xcb/xcb.h>
+#include <QWindow>
 #include <filesystem>
 
 #include "FallbackFont.h"
@@ -129,6 +133,8 @@ void QtWidgetSet::Initialize() {
   if (FApp) return;
   gArg0 = std::filesystem::read_symlink("/proc/self/exe").string();
   gArgv[0] = gArg0.data();
+  // Forms get their system window at construction; their owner's controls stay alien.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   FApp = new QApplication(gArgc, gArgv);
   QApplication::setQuitOnLastWindowClosed(false);
   const std::span<const unsigned char> font = FallbackFontData();
@@ -176,6 +182,8 @@ void QtWidgetSet::ProcessMessages() {
 Handle QtWidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
   auto* window = new QWidget(WidgetOf(ownerWindow), Qt::Window);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
+  // The system window exists from construction on, as on other platforms.
+  window->winId();
   FBridge.Watch(window, control);
   return HandleOf(window);
 }
@@ -229,8 +237,28 @@ void QtWidgetSet::SetColor(Handle handle, SystemColor color) {
   }
 }
 
+namespace {
+
+// An owned window is transient for its owner: the window manager keeps it in front of the
+// owner, gives it no taskbar entry and minimises it with the owner. Qt declares that only for
+// dialog-type windows, which window managers also centre over their owner, so for a normal
+// window the property is set here, after each show (Qt clears it when it maps the window).
+void DeclareOwner(QWidget* window) {
+  QWidget* owner = window->parentWidget();
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!owner || !x11) return;
+  const auto ownerId = static_cast<xcb_window_t>(owner->window()->winId());
+  xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE,
+                      static_cast<xcb_window_t>(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                      XCB_ATOM_WINDOW, 32, 1, &ownerId);
+  xcb_flush(x11->connection());
+}
+
+}  // namespace
+
 void QtWidgetSet::ShowWindow(Handle window, ShowState state) {
   QWidget* widget = WidgetOf(window);
+  const auto declareOwner = qScopeGuard([widget] { DeclareOwner(widget); });
   switch (state) {
     case ShowState::Normal:
       widget->show();
