@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds both Windows executables with Debian's mingw-w64 cross compilers, installing what is
+# missing first. The 32-bit build is the product; the 64-bit one is what the tests run under
+# wine64 (this machine's kernel runs no 32-bit code, so no i386 architecture is added).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+packages=(cmake g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
+          googletest wine wine64 xvfb python3-pefile)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -q
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+for preset in windows-x86 windows-x64; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j1
+done
+echo "Orvex.exe (32-bit, the product): $PWD/build/windows-x86/src/orvex/Orvex.exe"
+echo "Orvex.exe (64-bit, for Wine):    $PWD/build/windows-x64/src/orvex/Orvex.exe"

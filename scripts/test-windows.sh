@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds both Windows executables and runs the Windows suites: the resource test on both,
+# and the tests that run programs (smoke, core) under wine64 on a private Xvfb server.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/build-windows.sh || exit 1
+export WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all
+status=0
+ctest --preset windows-x86 || status=1
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/orvex-wine-display.$$ &
+xvfb=$!
+for _ in $(seq 50); do [ -s /tmp/orvex-wine-display.$$ ] && break; sleep 0.1; done
+export DISPLAY=":$(cat /tmp/orvex-wine-display.$$)"
+rm -f /tmp/orvex-wine-display.$$
+ctest --preset windows-x64 "$@" || status=1
+wineserver -k 2>/dev/null
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+exit $status
