@@ -1,11 +1,11 @@
 // Modal boxes as task dialogs where version 6 common controls draw with the system's visual
 // style, as message boxes otherwise; placed as the core says. Both already copy their text on
 // Ctrl+C by themselves.
-#include <commctrl.h>
-
 #include <vector>
 
 #include "Win32WidgetSet.h"
+
+#include <commctrl.h>
 
 namespace forms::win32 {
 

@@ -1,7 +1,7 @@
 // The memo and the button, and the texts of every window.
-#include <commctrl.h>
-
 #include "Win32WidgetSet.h"
+
+#include <commctrl.h>
 #include "WidgetSetEvents.h"
 
 namespace forms::win32 {

@@ -12,10 +12,7 @@
 
 namespace forms {
 
-WidgetSet& Ws() {
-  static win32::Win32WidgetSet widgetSet;
-  return widgetSet;
-}
+WidgetSet& BackendWidgetSet() { return win32::Win32WidgetSet::Instance(); }
 
 namespace win32 {
 
@@ -52,8 +49,6 @@ Key ToKey(WPARAM virtualKey) {
 ShiftState CurrentShift() {
   return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
 }
-
-Win32WidgetSet& Self() { return static_cast<Win32WidgetSet&>(Ws()); }
 
 bool IsTopLevel(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0; }
 
@@ -198,13 +193,18 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRunTask) {
-    Self().RunNextTask();
+    Win32WidgetSet::Instance().RunNextTask();
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
+
+Win32WidgetSet& Win32WidgetSet::Instance() {
+  static Win32WidgetSet widgetSet;
+  return widgetSet;
+}
 
 void Win32WidgetSet::Watch(HWND window, TWinControl* control) {
   SetPropW(window, kControlProp, control);
@@ -354,6 +354,13 @@ Handle Win32WidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
                                       HwndOf(ownerWindow), nullptr, GetModuleHandleW(nullptr),
                                       nullptr);
   if (!window) RaiseLastOSError();
+  if (ownerWindow) {
+    // Created overlapped so the system picks its position; then made a pop-up, which looks
+    // the same, because Wine keeps only owned pop-ups in front of their owner.
+    SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_POPUP);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
   SetPropW(window, kControlProp, control);
   return HandleOf(window);
 }
@@ -462,7 +469,7 @@ void Win32WidgetSet::MinimizeWindow(Handle window) { ::ShowWindow(HwndOf(window)
 
 bool Win32WidgetSet::IsVisible(Handle handle) { return IsWindowVisible(HwndOf(handle)); }
 
-void Win32WidgetSet::ActivateWindow(Handle window) { SetForegroundWindow(HwndOf(window)); }
+void Win32WidgetSet::ActivateWindow(Handle window) { SetActiveWindow(HwndOf(window)); }
 
 Handle Win32WidgetSet::ActiveWindow() {
   const HWND active = GetActiveWindow();

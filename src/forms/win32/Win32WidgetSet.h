@@ -38,6 +38,9 @@ const NewerApi& Api();
 
 class Win32WidgetSet final : public WidgetSet {
 public:
+  // The one instance, whatever the core's Ws() currently answers.
+  static Win32WidgetSet& Instance();
+
   void Initialize() override;
   void Finalize() override;
   String ExecutableFileName() override;
