@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <unordered_set>
 
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "Platform.h"
 #include "Rules.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -263,6 +265,52 @@ void TApplication::HandleException() {
 }
 
 TApplication* const Application = new TApplication;
+
+namespace {
+
+// What the run-time reports when a failure leaves the main program, which can only happen
+// before the event loop runs (creating or first showing the main window): a box of its own,
+// then exit code 1.
+[[noreturn]] void ReportFailureOutsideTheLoop() {
+  const std::exception_ptr failure = std::current_exception();
+  if (!failure) std::abort();
+  const void* site = forms::platform::ThrowSite();
+  std::string className = "Exception";
+  String message;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Exception& e) {
+    className = e.ClassName();
+    message = e.Message();
+  } catch (const std::bad_alloc&) {
+    className = "EOutOfMemory";
+    message = u"Out of memory";
+  } catch (const std::exception& e) {
+    message = forms::FromUtf8(e.what());
+  } catch (...) {
+  }
+  try {
+    const forms::platform::ModuleInfo module = forms::platform::ModuleOf(site);
+    forms::BoxSpec box;
+    box.Caption = u"Application Error";
+    box.Text = forms::StartupErrorText(className, module.FileName,
+                                       reinterpret_cast<std::uintptr_t>(site) - module.Base,
+                                       message, static_cast<int>(sizeof(void*) * 2));
+    box.Icon = forms::BoxIcon::Error;
+    box.Buttons = {u"OK"};
+    Ws().Initialize();  // the failure may have come before the application was initialised
+    const TRect workArea = Ws().Monitors().front().WorkArea;
+    box.Place = [workArea](TSize size) { return forms::CentreIn(workArea, size); };
+    Ws().ShowBox(box);
+  } catch (...) {
+    // Nothing is left to report with; the exit code still tells.
+  }
+  std::exit(1);
+}
+
+const std::terminate_handler gPreviousTerminate = std::set_terminate(ReportFailureOutsideTheLoop);
+
+}  // namespace
 
 namespace forms {
 

@@ -38,6 +38,16 @@ String OSErrorMessage(unsigned errorCode, const String& systemText) {
          kLineBreak + systemText;
 }
 
+String StartupErrorText(std::string_view className, const String& moduleName,
+                        std::uintptr_t address, const String& message, int hexDigits) {
+  String hex(static_cast<size_t>(hexDigits), u'0');
+  for (int i = hexDigits - 1; i >= 0 && address; --i, address >>= 4)
+    hex[static_cast<size_t>(i)] = u"0123456789ABCDEF"[address & 0xF];
+  const String stop = !message.empty() && message.back() != u'.' ? u"." : u"";
+  return u"Exception " + FromUtf8(className) + u" in module " + moduleName + u" at " + hex +
+         u"." + kLineBreak + message + stop + kLineBreak;
+}
+
 String BoxClipboardText(const String& caption, const String& text,
                         const std::vector<String>& buttons) {
   const String rule = String(27, u'-') + kLineBreak;

@@ -2,6 +2,7 @@
 // every backend follows them alike and tests can check them as tables.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -26,6 +27,12 @@ String ErrorBoxMessage(const String& message);
 
 // "System Error.  Code: %d.\r\n%s%s" filled in for a failure of the window system.
 String OSErrorMessage(unsigned errorCode, const String& systemText);
+
+// The text of the box shown when the program fails before its event loop runs:
+// "Exception %s in module %s at %p.\r\n%s%s\r\n", the address as hexDigits hex digits and
+// a full stop after a message that is not empty and does not already end in one.
+String StartupErrorText(std::string_view className, const String& moduleName,
+                        std::uintptr_t address, const String& message, int hexDigits);
 
 // The layout a user pastes after Ctrl+C in a message box.
 String BoxClipboardText(const String& caption, const String& text,

@@ -43,7 +43,7 @@ Qt::KeyboardModifiers ToQtModifiers(forms::ShiftState shift) {
 }
 
 TWinControl* ControlOf(QWidget* widget) {
-  auto& ws = static_cast<forms::qt::QtWidgetSet&>(forms::Ws());
+  auto& ws = static_cast<forms::qt::QtWidgetSet&>(forms::BackendWidgetSet());
   return widget ? ws.Bridge().ControlOf(widget) : nullptr;
 }
 

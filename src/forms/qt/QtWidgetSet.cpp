@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDirIterator>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QGuiApplication>
@@ -18,7 +20,7 @@
 
 namespace forms {
 
-WidgetSet& Ws() {
+WidgetSet& BackendWidgetSet() {
   static qt::QtWidgetSet widgetSet;
   return widgetSet;
 }
@@ -145,6 +147,12 @@ void QtWidgetSet::Initialize() {
   QFont base = QApplication::font();
   base.setFamilies(FontFamilies(base.family()));
   QApplication::setFont(base);
+  // The program's icon, where it carries one (:/MAINICON/orvex-<size>.png), on every window
+  // and the taskbar entry; the desktop entry of the same id tells the desktop which program.
+  QIcon icon;
+  for (QDirIterator it(QStringLiteral(":/MAINICON")); it.hasNext();) icon.addFile(it.next());
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
 }
 
 void QtWidgetSet::Finalize() {
@@ -246,7 +254,7 @@ namespace {
 void DeclareOwner(QWidget* window) {
   QWidget* owner = window->parentWidget();
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!owner || !x11) return;
+  if (!owner || !x11 || !x11->connection() || QGuiApplication::platformName() != u"xcb") return;
   const auto ownerId = static_cast<xcb_window_t>(owner->window()->winId());
   xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE,
                       static_cast<xcb_window_t>(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
