@@ -10,6 +10,7 @@
 #include "WidgetSet.h"
 
 class QApplication;
+class QPlainTextEdit;
 class QWidget;
 
 namespace forms::qt {
@@ -33,6 +34,25 @@ protected:
 
 private:
   QHash<QObject*, TWinControl*> FControls;
+};
+
+// Text added to memos that is not in their documents yet. Inserting a report line by line
+// lays out, moves the caret and scrolls once per line; gathered, the lines go in as one edit
+// at the first moment anything can see the memo: a call that reads or changes it, any event
+// that reaches it or its viewport, or the event loop's next turn.
+class MemoAppends : public QObject {
+public:
+  void Watch(QPlainTextEdit* memo);
+  void Add(QPlainTextEdit* memo, const QString& text);
+  // The text waiting for the memo, or null when nothing waits.
+  const QString* Pending(QPlainTextEdit* memo) const;
+  void Flush(QPlainTextEdit* memo);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QHash<QPlainTextEdit*, QString> FPending;
 };
 
 class QtWidgetSet final : public WidgetSet {
@@ -84,6 +104,7 @@ public:
 private:
   QApplication* FApp = nullptr;
   EventBridge FBridge;
+  MemoAppends FMemoAppends;
 };
 
 }  // namespace forms::qt
