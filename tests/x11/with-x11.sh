@@ -2,7 +2,8 @@
 # Runs a command on a private Xvfb server with the openbox window manager, the way a person's
 # desktop would host it, then takes the server down again.
 set -u
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/orvex-display.$$ &
+# ORVEX_XVFB_SCREENS, when set, gives the screen arguments instead (a wider screen, say).
+Xvfb -displayfd 3 ${ORVEX_XVFB_SCREENS:--screen 0 1280x1024x24} -nolisten tcp 3>/tmp/orvex-display.$$ &
 xvfb=$!
 for _ in $(seq 50); do [ -s /tmp/orvex-display.$$ ] && break; sleep 0.1; done
 export DISPLAY=":$(cat /tmp/orvex-display.$$)"

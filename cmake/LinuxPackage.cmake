@@ -1,0 +1,49 @@
+# Installing Orvex on a Linux desktop and packaging it as a .deb: the program, its desktop
+# entry, its icon in the hicolor theme and its AppStream metadata, all under one id.
+if(WIN32)
+  return()  # the Windows build carries these as resources in Orvex.exe
+endif()
+
+include(GNUInstallDirs)
+
+set(ORVEX_APP_ID org.orvex.Orvex)
+set(ORVEX_ICON_SIZES 16 32 48 64 128 256)
+set(orvex_linux_data ${PROJECT_SOURCE_DIR}/packaging/linux)
+set(orvex_icons ${PROJECT_SOURCE_DIR}/resources/icon)
+
+install(TARGETS Orvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${orvex_linux_data}/${ORVEX_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${orvex_linux_data}/${ORVEX_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size IN LISTS ORVEX_ICON_SIZES)
+  install(FILES ${orvex_icons}/orvex-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${ORVEX_APP_ID}.png)
+endforeach()
+install(FILES ${orvex_icons}/orvex.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${ORVEX_APP_ID}.svg)
+
+# cpack -G DEB: orvex_1.0.0.0_amd64.deb, installed under /usr, with the Qt libraries it links
+# to declared by dpkg-shlibdeps (from dpkg-dev).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orvex)
+set(CPACK_PACKAGE_VENDOR "The Orvex developers")
+set(CPACK_PACKAGE_CONTACT "The Orvex developers <developers@orvex.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "watch what becomes of references to windows that close themselves")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Orvex is a small desktop program that lets you watch what becomes of references to\
+ windows that destroy themselves when they are closed.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Faces close to Tahoma's metrics; without them Qt takes whatever sans-serif face is there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://orvex.org/)
+include(CPack)
