@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both Windows executables and runs the Windows suites: the resource test on both,
-# and the tests that run programs (smoke, core) under wine64 on a private Xvfb server.
+# and the tests that run programs (core rules, behaviour, failures, smoke) under wine64 on a
+# private Xvfb server.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh || exit 1
@@ -12,6 +13,11 @@ xvfb=$!
 for _ in $(seq 50); do [ -s /tmp/orvex-wine-display.$$ ] && break; sleep 0.1; done
 export DISPLAY=":$(cat /tmp/orvex-wine-display.$$)"
 rm -f /tmp/orvex-wine-display.$$
+# One Wine server for the whole run, started apart from CTest: a server (and the desktop and
+# services it starts) born inside a test would hold that test's output pipe open after the
+# test ends. The first program prepares the prefix and brings the desktop up.
+wineserver -p >/dev/null 2>&1 </dev/null
+scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 </dev/null
 ctest --preset windows-x64 "$@" || status=1
 wineserver -k 2>/dev/null
 kill "$xvfb" 2>/dev/null

@@ -13,6 +13,7 @@
 #include "Platform.h"
 #include "Program.h"
 #include "Rules.h"
+#include "Wine.h"
 
 using driver::Dismiss;
 using testing_support::FailNextAllocation;
@@ -126,7 +127,11 @@ namespace {
 // exit code, with what it wrote to stderr in output.
 int RunStartWithFailure(const char* fault, std::string& output) {
   const std::string log = ::testing::TempDir() + "startup-failure.log";
-  const std::string command = std::string("\"") + ORVEX_STARTUP_FAILURE_EXE + "\" " + fault + " 2>\"" + log + "\"";
+  std::string command = std::string("\"") + ORVEX_STARTUP_FAILURE_EXE + "\" " + fault + " 2>\"" + log + "\"";
+#ifdef _WIN32
+  // cmd /c drops the first and the last quote of a line with more than two: give it a pair.
+  command = "\"" + command + "\"";
+#endif
   int status = std::system(command.c_str());
 #ifndef _WIN32
   status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -156,6 +161,8 @@ TEST(StartUpFailure, TheRunTimeBoxAndExitCode1) {
   for (const auto& [fault, expected] : cases) {
     std::string output;
     EXPECT_EQ(RunStartWithFailure(fault, output), 1) << fault;
+    // The box's text is read through its Ctrl+C copy, which Wine's message box lacks.
+    if (testing_support::RunningUnderWine()) continue;
     EXPECT_TRUE(std::regex_search(output, std::regex(expected))) << fault << ":\n" << output;
   }
 }

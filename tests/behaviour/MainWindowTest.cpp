@@ -2,6 +2,7 @@
 #include "Program.h"
 #include "Rules.h"
 #include "SysUtils.h"
+#include "Wine.h"
 
 using driver::Dismiss;
 using forms::Key;
@@ -114,6 +115,10 @@ std::string DismissName(Dismiss how) {
 class MessageBoxDismissal : public ProgramTest, public ::testing::WithParamInterface<Dismiss> {};
 
 TEST_P(MessageBoxDismissal, BoxIsTheTitledModalOkBoxAndFocusComesBack) {
+  // Windows dismisses a box whose only button is OK with Escape too; Wine's message box
+  // answers Escape only where it has a Cancel button, so that road cannot be walked there.
+  if (GetParam() == Dismiss::Escape && testing_support::RunningUnderWine())
+    GTEST_SKIP() << "Wine's message box ignores Escape without a Cancel button";
   Open(Form1->Button3);
   Form1->Button4->SetFocus();
   forms::Ws().ActivateWindow(Form1->Handle());
@@ -148,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Each, MessageBoxDismissal,
                          [](const auto& info) { return DismissName(info.param); });
 
 TEST_F(ProgramTest, CtrlCCopiesTheBoxInTheFamiliarLayout) {
+  // Windows' own boxes copy themselves on Ctrl+C; Wine's message box has no such copy.
+  if (testing_support::RunningUnderWine()) GTEST_SKIP() << "Wine's message box does not copy";
   String copied;
   driver::WithBox([] { driver::Click(Form1->Button4); }, Dismiss::Ok,
                   [&] { copied = driver::CopyOpenBox(); });

@@ -109,8 +109,15 @@ void ClickAt(int x, int y) {
   down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
   INPUT up = move;
   up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  // The button goes down only once the pointer is where it was sent, and comes up apart from
+  // it, as a hand does: Wine drops a press that overtakes the pointer's own move.
   SendAll({move});
-  SendAll({down, up});
+  WaitFor([&] {
+    POINT p{};
+    return GetCursorPos(&p) && p.x == x && p.y == y;
+  });
+  SendAll({down});
+  SendAll({up});
 }
 
 // A click in the middle of a control.
@@ -176,10 +183,8 @@ int main(int argc, char** argv) {
   if (form1) {
     Sleep(300);
     // The first click on a fresh X server only gives Wine's desktop window the X focus: spend
-    // it on the title bar, where it does nothing else.
-    RECT r;
-    GetWindowRect(form1, &r);
-    ClickAt(r.left + 60, r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2);
+    // it on the memo, which has the focus already.
+    ClickOn(Child(form1, L"Memo1"));
     Sleep(1000);
     ClickOn(Child(form1, L"Button3"));
     Check(WaitFor([] { return Windows(L"Form2").size() == 1; }), "Button3 opens a window Form2");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Dispatch.h"
 #include "FallbackFont.h"
@@ -23,6 +24,7 @@ constexpr wchar_t kTaskWindowClass[] = L"OrvexTasks";
 constexpr wchar_t kControlProp[] = L"OrvexControl";
 constexpr wchar_t kColorProp[] = L"OrvexColor";
 constexpr UINT kRunTask = WM_APP + 1;
+constexpr UINT kRaiseOwned = WM_APP + 2;
 constexpr UINT_PTR kSubclassId = 1;
 
 // Set when the core took a key down, so the character the key then produces is dropped too
@@ -111,15 +113,32 @@ const NewerApi& Api() {
 
 namespace {
 
+// An active window is on top with its owned windows in front of it, in their own order.
+// Windows raises them together by itself; Wine leaves an owned window behind its owner when
+// the owner comes up for another owned window (a box), so the order is put right here too.
+void RaiseWithOwnedWindows(HWND window) {
+  constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kOnlyOrder);
+  std::vector<HWND> owned;  // topmost first
+  for (HWND w = GetWindow(window, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (w != window && GetWindow(w, GW_OWNER) == window && IsWindowVisible(w)) owned.push_back(w);
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+    SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kOnlyOrder);
+}
+
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TWinControl* control = ControlOf(window);
   switch (message) {
+    case kRaiseOwned:
+      if (GetActiveWindow() == window) RaiseWithOwnedWindows(window);
+      return 0;
     case WM_CLOSE:
       // The core decides what closing means; the window must not destroy itself.
       events::CloseRequest(control);
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+        PostMessageW(window, kRaiseOwned, 0, 0);
         events::Activated(control);
         return 0;  // the core puts the focus where it belongs
       }
@@ -354,13 +373,6 @@ Handle Win32WidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
                                       HwndOf(ownerWindow), nullptr, GetModuleHandleW(nullptr),
                                       nullptr);
   if (!window) RaiseLastOSError();
-  if (ownerWindow) {
-    // Created overlapped so the system picks its position; then made a pop-up, which looks
-    // the same, because Wine keeps only owned pop-ups in front of their owner.
-    SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_POPUP);
-    SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  }
   SetPropW(window, kControlProp, control);
   return HandleOf(window);
 }

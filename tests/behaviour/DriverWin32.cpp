@@ -1,0 +1,342 @@
+// The behaviour tests' driver over the Windows API backend: mouse and key messages into the
+// real windows, in the order and with the key state the system gives them, on the GUI thread.
+#include <windows.h>
+
+#include <chrono>
+
+#include "Driver.h"
+#include "Win32WidgetSet.h"
+
+using forms::win32::ControlOf;
+using forms::win32::HwndOf;
+
+namespace driver {
+
+namespace {
+
+String TextOf(HWND window) { return forms::win32::TextOf(window); }
+
+String ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return reinterpret_cast<const char16_t*>(name);
+}
+
+// Whether the system would deliver input to the window: it and every window it lies in are
+// enabled (a modal box disables the others).
+bool TakesInput(HWND window) {
+  for (HWND w = window; w; w = GetAncestor(w, GA_PARENT)) {
+    if (w == GetDesktopWindow()) break;
+    if (!IsWindowEnabled(w) || !IsWindowVisible(w)) return false;
+  }
+  return true;
+}
+
+// A press and release of the left button in the middle of the window, as the system delivers
+// them: an inactive window is activated by the press, a disabled one gets nothing.
+void ClickWindow(HWND window) {
+  if (!window || !TakesInput(window)) return;
+  const HWND root = GetAncestor(window, GA_ROOT);
+  if (GetActiveWindow() != root) SetActiveWindow(root);
+  RECT r;
+  GetClientRect(window, &r);
+  const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  if (IsWindow(window)) SendMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+// The keys a press is made of: its virtual key and the character it types, if any.
+struct KeyStroke {
+  WORD VirtualKey;
+  wchar_t Char;
+};
+
+KeyStroke StrokeOf(forms::Key key) {
+  switch (key) {
+    case forms::Key::Tab: return {VK_TAB, L'\t'};
+    case forms::Key::Enter: return {VK_RETURN, L'\r'};
+    case forms::Key::Space: return {VK_SPACE, L' '};
+    case forms::Key::Escape: return {VK_ESCAPE, 0x1B};
+    case forms::Key::Left: return {VK_LEFT, 0};
+    case forms::Key::Right: return {VK_RIGHT, 0};
+    case forms::Key::Up: return {VK_UP, 0};
+    case forms::Key::Down: return {VK_DOWN, 0};
+    case forms::Key::C: return {'C', L'c'};
+    case forms::Key::Other: break;
+  }
+  return {'A', L'a'};
+}
+
+// Holds the modifier keys down in the thread's key state for as long as it lives.
+class HeldModifiers {
+public:
+  explicit HeldModifiers(forms::ShiftState shift) {
+    GetKeyboardState(FSaved);
+    BYTE state[256];
+    GetKeyboardState(state);
+    const auto hold = [&](bool down, int key, int left) {
+      if (!down) return;
+      state[key] = 0x80;
+      state[left] = 0x80;
+    };
+    hold(shift.Shift, VK_SHIFT, VK_LSHIFT);
+    hold(shift.Ctrl, VK_CONTROL, VK_LCONTROL);
+    hold(shift.Alt, VK_MENU, VK_LMENU);
+    SetKeyboardState(state);
+  }
+  ~HeldModifiers() { SetKeyboardState(FSaved); }
+  HeldModifiers(const HeldModifiers&) = delete;
+  HeldModifiers& operator=(const HeldModifiers&) = delete;
+
+private:
+  BYTE FSaved[256];
+};
+
+// A control character for Ctrl with a letter, as the keyboard produces it.
+wchar_t CharWith(wchar_t c, forms::ShiftState shift) {
+  if (shift.Ctrl && c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - L'a' + 1);
+  if (shift.Shift && c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - L'a' + L'A');
+  return c;
+}
+
+// Down, the character it types, up: down and the character to the focused window, up to the
+// window focused by then (a key can move the focus), all handled before returning.
+void Stroke(KeyStroke stroke, forms::ShiftState shift) {
+  const HWND target = GetFocus();
+  if (!target) return;
+  const HeldModifiers held(shift);
+  const LPARAM down = 1;
+  const LPARAM up = 1 | (1 << 30) | (1u << 31);
+  SendMessageW(target, WM_KEYDOWN, stroke.VirtualKey, down);
+  if (stroke.Char && IsWindow(target) && !shift.Alt)
+    SendMessageW(target, WM_CHAR, CharWith(stroke.Char, shift), down);
+  if (const HWND focus = GetFocus()) SendMessageW(focus, WM_KEYUP, stroke.VirtualKey, up);
+}
+
+// Handles every message pending and what it posts in turn; boxes' own keys go through their
+// dialog handling, as in their own loop.
+void Pump(HWND dialog = nullptr) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (dialog && IsWindow(dialog) && IsDialogMessageW(dialog, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// The open box of this thread: a visible, enabled dialog (message box or task dialog).
+HWND OpenBox() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM p) -> BOOL {
+        if (IsWindowVisible(w) && IsWindowEnabled(w) && ClassOf(w) == u"#32770") {
+          *reinterpret_cast<HWND*>(p) = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM p) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+bool IsPushButton(HWND w) {
+  if (ClassOf(w) != u"Button") return false;
+  const auto type = GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+// Every top-level window of the core's is disabled while the box is open.
+bool OthersDisabled(HWND box) {
+  bool all = true;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM p) -> BOOL {
+        if (ControlOf(w) && IsWindowVisible(w) && IsWindowEnabled(w)) *reinterpret_cast<bool*>(p) = false;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
+  return all && IsWindowEnabled(box);
+}
+
+BoxSeen Read(HWND box) {
+  BoxSeen seen;
+  seen.Caption = TextOf(box);
+  const HICON errorIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_ERROR));
+  for (HWND child : Children(box)) {
+    if (!IsWindowVisible(child)) continue;
+    if (IsPushButton(child)) {
+      seen.Buttons.push_back(TextOf(child));
+    } else if (ClassOf(child) == u"Static") {
+      if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        if (icon && icon == errorIcon) seen.ErrorIcon = true;
+      } else if (const String text = TextOf(child); !text.empty()) {
+        seen.Text = seen.Text.empty() ? text : seen.Text + u"\n" + text;
+      }
+    }
+  }
+  seen.Owner = dynamic_cast<TCustomForm*>(ControlOf(GetWindow(box, GW_OWNER)));
+  seen.ApplicationModal = OthersDisabled(box);
+  return seen;
+}
+
+// A key posted to the box's focused control, handled as the box's own loop handles it.
+void PostKey(HWND box, WORD virtualKey) {
+  const HWND target = GetFocus() ? GetFocus() : box;
+  PostMessageW(target, WM_KEYDOWN, virtualKey, 1);
+  PostMessageW(target, WM_KEYUP, virtualKey, 1 | (1 << 30) | (1u << 31));
+}
+
+void DismissBox(HWND box, Dismiss how) {
+  switch (how) {
+    case Dismiss::Ok:
+      for (HWND child : Children(box))
+        if (IsPushButton(child) && IsWindowVisible(child) && TextOf(child) == u"OK") {
+          ClickWindow(child);
+          return;
+        }
+      break;
+    case Dismiss::Enter:
+      PostKey(box, VK_RETURN);
+      break;
+    case Dismiss::Escape:
+      PostKey(box, VK_ESCAPE);
+      break;
+    case Dismiss::CloseBox:
+      PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+  }
+}
+
+// What WithBox is waiting for, seen from the timer that polls inside the box's own loop.
+struct BoxWatch {
+  Dismiss How;
+  const std::function<void()>* WhileOpen;
+  std::optional<BoxSeen> Seen;
+  bool Busy = false;
+};
+BoxWatch* gWatch = nullptr;
+
+void CALLBACK PollForBox(HWND, UINT, UINT_PTR, DWORD) {
+  if (!gWatch || gWatch->Busy || gWatch->Seen) return;
+  const HWND box = OpenBox();
+  if (!box) return;
+  gWatch->Busy = true;
+  gWatch->Seen = Read(box);
+  if (*gWatch->WhileOpen) (*gWatch->WhileOpen)();
+  if (IsWindow(box)) DismissBox(box, gWatch->How);
+  gWatch->Busy = false;
+}
+
+}  // namespace
+
+void Click(TWinControl* control) { ClickWindow(HwndOf(control->Handle())); }
+
+void PressKey(forms::Key key, forms::ShiftState shift) { Stroke(StrokeOf(key), shift); }
+
+void RequestClose(TCustomForm* form) {
+  SendMessageW(HwndOf(form->Handle()), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void ProcessEvents() {
+  // What the system answers by posting (activation, focus, the backend's own requests) may
+  // arrive a moment later: pump until the queue has stayed empty for a short while.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  forms::Ws().ProcessMessages();
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT) == WAIT_TIMEOUT) break;
+    forms::Ws().ProcessMessages();
+  }
+}
+
+void Activate(TCustomForm* form) {
+  const HWND window = HwndOf(form->Handle());
+  SetForegroundWindow(window);
+  SetActiveWindow(window);
+  ProcessEvents();
+}
+
+std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
+                               const std::function<void()>& whileOpen) {
+  BoxWatch watch{how, &whileOpen, std::nullopt};
+  BoxWatch* outer = gWatch;
+  gWatch = &watch;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, PollForBox);
+  action();
+  KillTimer(nullptr, timer);
+  gWatch = outer;
+  ProcessEvents();
+  return watch.Seen;
+}
+
+String CopyOpenBox() {
+  const HWND box = OpenBox();
+  if (!box) return {};
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  {
+    const HeldModifiers held({.Ctrl = true});
+    const HWND target = GetFocus() ? GetFocus() : box;
+    PostMessageW(target, WM_KEYDOWN, 'C', 1);
+    PostMessageW(target, WM_KEYUP, 'C', 1 | (1 << 30) | (1u << 31));
+    Pump(box);
+  }
+  String text;
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
+        text = chars;
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+  }
+  return text;
+}
+
+TWinControl* FocusedControl() { return ControlOf(GetFocus()); }
+
+TCustomForm* ActiveWindowForm() { return dynamic_cast<TCustomForm*>(ControlOf(GetActiveWindow())); }
+
+bool IsOnScreen(TCustomForm* form) { return IsWindowVisible(HwndOf(form->Handle())); }
+
+std::pair<int, int> MemoSelection(TWinControl* memo) {
+  DWORD start = 0, end = 0;
+  SendMessageW(HwndOf(memo->Handle()), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  return {static_cast<int>(end), static_cast<int>(end - start)};
+}
+
+void TypeText(const String& text) {
+  for (const char16_t c : text) {
+    const SHORT scan = VkKeyScanW(static_cast<wchar_t>(c));
+    const WORD key = scan == -1 ? 0 : LOBYTE(scan);
+    Stroke({key, static_cast<wchar_t>(c)}, {.Shift = scan != -1 && (HIBYTE(scan) & 1)});
+  }
+}
+
+void ClearFocusedMemo() {
+  Stroke({'A', L'a'}, {.Ctrl = true});
+  Stroke({VK_DELETE, 0}, {});
+}
+
+}  // namespace driver

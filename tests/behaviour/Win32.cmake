@@ -1,0 +1,36 @@
+# The behaviour tests on the Windows API backend, run under Wine in the cross build. The test
+# programs carry the program's manifest, so they run with the same DPI awareness and common
+# controls as Orvex.exe.
+set(driver DriverWin32.cpp)
+add_executable(behaviour-tests
+  ${driver}
+  EndOfProgramTest.cpp
+  FailureTest.cpp
+  ../support/FailingAllocator.cpp
+  MainWindowTest.cpp
+  SecondaryWindowTest.cpp
+  WindowListTest.cpp)
+target_link_libraries(behaviour-tests PRIVATE orvex-units forms-backend orvex-resources
+                                              GTest::gtest_main)
+target_include_directories(behaviour-tests PRIVATE ../support ../support/win32)
+target_compile_definitions(behaviour-tests PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+
+# The program's start with a failure injected, run by the tests above as a process of its own.
+add_executable(startup-failure StartupFailureMain.cpp ${driver} ../support/FailingAllocator.cpp)
+target_include_directories(startup-failure PRIVATE ../support)
+target_link_libraries(startup-failure PRIVATE orvex-units forms-backend orvex-resources)
+target_compile_definitions(startup-failure PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+add_dependencies(behaviour-tests startup-failure)
+# Under Wine the tests start it by its Windows path: Wine shows the root of the Unix file
+# system as drive Z:.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(startup_failure "Z:$<TARGET_FILE:startup-failure>")
+else()
+  set(startup_failure "$<TARGET_FILE:startup-failure>")
+endif()
+target_compile_definitions(behaviour-tests PRIVATE ORVEX_STARTUP_FAILURE_EXE="${startup_failure}")
+
+gtest_discover_tests(behaviour-tests
+  TEST_PREFIX "win32."
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT 60)
