@@ -17,4 +17,11 @@ if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
   wineserver -w
   touch "$WINEPREFIX/.orvex-ready"
 fi
+if [ ! -f "$WINEPREFIX/.orvex-fontlink" ]; then
+  # Windows links Tahoma to its CJK faces, so "真" and "假" are drawn from one of those; a
+  # fresh prefix has none. Link it to Debian's WenQuanYi Micro Hei (fonts-wqy-microhei).
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  touch "$WINEPREFIX/.orvex-fontlink"
+fi
 exec wine "$@"
