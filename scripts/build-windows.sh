@@ -16,7 +16,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 for preset in windows-x86 windows-x64; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j1
+  cmake --build --preset "$preset" -j"$(nproc)"
 done
 echo "Orvex.exe (32-bit, the product): $PWD/build/windows-x86/src/orvex/Orvex.exe"
 echo "Orvex.exe (64-bit, for Wine):    $PWD/build/windows-x64/src/orvex/Orvex.exe"

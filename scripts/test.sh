@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orvex with its tests (release, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test.
+# UndefinedBehaviorSanitizer), builds both Windows executables, and runs every test: the Linux
+# suites on both builds, the Windows suites under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -12,4 +13,6 @@ for preset in linux linux-asan; do
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs" || status=1
 done
+echo "== windows"
+scripts/test-windows.sh || status=1
 exit $status

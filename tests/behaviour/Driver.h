@@ -31,6 +31,8 @@ void PressKey(forms::Key key, forms::ShiftState shift = {});
 void RequestClose(TCustomForm* form);
 // Runs the event loop until nothing is pending.
 void ProcessEvents();
+// Asks the window system to activate the form's window and waits until it is active.
+void Activate(TCustomForm* form);
 // Runs the action, which is expected to open a modal box; while the box is open, runs
 // whileOpen and reads the box, then dismisses it as asked. Empty when no box opened.
 std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,

@@ -104,6 +104,15 @@ void ProcessEvents() {
   }
 }
 
+void Activate(TCustomForm* form) {
+  QWidget* window = WidgetOf(form->Handle());
+  window->activateWindow();
+  // Tests that need the window active check it themselves.
+  static_cast<void>(
+      QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000));
+  ProcessEvents();
+}
+
 std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
                                const std::function<void()>& whileOpen) {
   std::optional<BoxSeen> seen;

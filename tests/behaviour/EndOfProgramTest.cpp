@@ -16,17 +16,18 @@ TEST_F(ProgramTest, ClosingTheMainWindowEndsTheLoopButLeavesItOnScreen) {
 
 namespace {
 
-// The program's own run, with windows open, closed from its main window; exits with 0 only
-// when Run came back with every window destroyed and no close handler run.
-[[noreturn]] void RunAndCloseWithWindowsOpen() {
+// The program's own run, with windows open (listed ones from Button1, and one from Button3),
+// closed from its main window; exits with 0 only when Run came back with every window
+// destroyed and no close handler run.
+[[noreturn]] void RunAndCloseWithWindowsOpen(int listed) {
   Application->Initialize();
   Application->MainFormOnTaskBar = true;
   Application->CreateForm(Form1);
-  forms::Ws().PostTask([] {
-    driver::Click(Form1->Button1);
-    driver::Click(Form1->Button1);
+  forms::Ws().PostTask([listed] {
+    for (int i = 0; i < listed; ++i) forms::events::Click(Form1->Button1);
     driver::Click(Form1->Button3);
     driver::ProcessEvents();
+    if (forms::LiveForms().size() != static_cast<size_t>(listed) + 2) std::exit(4);
     driver::RequestClose(Form1);
   });
   Application->Run();
@@ -39,5 +40,10 @@ namespace {
 
 TEST(EndOfProgram, WindowsGoWithTheMainWindowWithoutCloseHandlersAndExitCodeIsZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunAndCloseWithWindowsOpen(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(RunAndCloseWithWindowsOpen(2), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EndOfProgram, TwoThousandOpenWindowsAllGoWithTheMainWindow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunAndCloseWithWindowsOpen(2000), ::testing::ExitedWithCode(0), "");
 }

@@ -40,8 +40,7 @@ protected:
   // arm injects the fault just before the click reaches the handler.
   driver::BoxSeen FailingClick(TButton* button, const std::function<void()>& arm) {
     Form1->Button4->SetFocus();
-    forms::Ws().ActivateWindow(Form1->Handle());
-    driver::ProcessEvents();
+    driver::Activate(Form1);
     TWinControl* focusBefore = driver::FocusedControl();
     const auto box = driver::WithBox(
         [button, &arm] {

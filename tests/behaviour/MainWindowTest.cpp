@@ -121,8 +121,7 @@ TEST_P(MessageBoxDismissal, BoxIsTheTitledModalOkBoxAndFocusComesBack) {
     GTEST_SKIP() << "Wine's message box ignores Escape without a Cancel button";
   Open(Form1->Button3);
   Form1->Button4->SetFocus();
-  forms::Ws().ActivateWindow(Form1->Handle());
-  driver::ProcessEvents();
+  driver::Activate(Form1);
   ASSERT_EQ(driver::ActiveWindowForm(), Form1);
 
   size_t windowsWhileOpen = 0;
@@ -203,15 +202,13 @@ TEST_F(ProgramTest, EnterAndSpaceClickTheFocusedButtonAndEscapeDoesNothing) {
   driver::ProcessEvents();
   ASSERT_EQ(SecondaryWindows().size(), 1u);
 
-  forms::Ws().ActivateWindow(Form1->Handle());
-  driver::ProcessEvents();
+  driver::Activate(Form1);
   Form1->Button1->SetFocus();
   driver::PressKey(Key::Space);
   driver::ProcessEvents();
   ASSERT_EQ(SecondaryWindows().size(), 2u);
 
-  forms::Ws().ActivateWindow(Form1->Handle());
-  driver::ProcessEvents();
+  driver::Activate(Form1);
   driver::PressKey(Key::Escape);
   driver::ProcessEvents();
   EXPECT_EQ(SecondaryWindows().size(), 2u);
@@ -226,8 +223,7 @@ TEST_F(ProgramTest, FocusIsRememberedWhenTheWindowIsActivatedAgain) {
   driver::ProcessEvents();
   EXPECT_EQ(driver::ActiveWindowForm(), Newest());
   EXPECT_EQ(driver::FocusedControl(), Newest()->Button1);
-  forms::Ws().ActivateWindow(Form1->Handle());
-  driver::ProcessEvents();
+  driver::Activate(Form1);
   EXPECT_EQ(driver::ActiveWindowForm(), Form1);
   EXPECT_EQ(driver::FocusedControl(), Form1->Button3);
 }

@@ -8,6 +8,7 @@ add_executable(behaviour-tests
   FailureTest.cpp
   ../support/FailingAllocator.cpp
   MainWindowTest.cpp
+  RandomWalkTest.cpp
   SecondaryWindowTest.cpp
   WindowListTest.cpp)
 target_link_libraries(behaviour-tests PRIVATE orvex-units forms-backend orvex-resources
@@ -30,7 +31,8 @@ else()
 endif()
 target_compile_definitions(behaviour-tests PRIVATE ORVEX_STARTUP_FAILURE_EXE="${startup_failure}")
 
+# Each step of the random walk waits for Wine to go quiet, so it walks fewer steps here.
 gtest_discover_tests(behaviour-tests
   TEST_PREFIX "win32."
   DISCOVERY_TIMEOUT 60
-  PROPERTIES TIMEOUT 60)
+  PROPERTIES TIMEOUT 300 ENVIRONMENT "ORVEX_WALK_STEPS=400")

@@ -22,8 +22,7 @@ TEST_F(ProgramTest, EntriesOfClosedWindowsStillReportAssigned) {
 
 TEST_F(ProgramTest, ReportsGoAfterWhateverTheUserTyped) {
   Open(Form1->Button1);
-  forms::Ws().ActivateWindow(Form1->Handle());
-  driver::ProcessEvents();
+  driver::Activate(Form1);
   Form1->Memo1->SetFocus();
 
   // Emptied by the user: the line is followed by a line break.
