@@ -2,15 +2,7 @@
 # programs carry the program's manifest, so they run with the same DPI awareness and common
 # controls as Orvex.exe.
 set(driver DriverWin32.cpp)
-add_executable(behaviour-tests
-  ${driver}
-  EndOfProgramTest.cpp
-  FailureTest.cpp
-  ../support/FailingAllocator.cpp
-  MainWindowTest.cpp
-  RandomWalkTest.cpp
-  SecondaryWindowTest.cpp
-  WindowListTest.cpp)
+add_executable(behaviour-tests ${driver} ${behaviour_tests})
 target_link_libraries(behaviour-tests PRIVATE orvex-units forms-backend orvex-resources
                                               GTest::gtest_main)
 target_include_directories(behaviour-tests PRIVATE ../support ../support/win32)

@@ -8,6 +8,7 @@
 
 #include "Dispatch.h"
 #include "FallbackFont.h"
+#include "Platform.h"
 #include "SysUtils.h"
 #include "WidgetSetEvents.h"
 
@@ -76,15 +77,7 @@ TWinControl* ControlOf(HWND window) {
 
 void RaiseLastOSError() {
   const DWORD code = GetLastError();
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  String text(reinterpret_cast<const char16_t*>(buffer), length);
-  LocalFree(buffer);
-  // The system's texts end in a line break that the error's own format does not want.
-  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
-  throw EOSError(code, text);
+  throw EOSError(code, platform::SystemErrorText(code));
 }
 
 void NewerApi::Load() {
