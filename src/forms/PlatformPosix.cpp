@@ -24,16 +24,26 @@ ModuleInfo ModuleOf(const void* address) {
 
 const void* ThrowSite() {
   // An exception nothing catches reaches std::terminate from inside __cxa_throw, before any
-  // unwinding: the frame below __cxa_throw's is the code that raised it.
-  const auto start = reinterpret_cast<std::uintptr_t>(dlsym(RTLD_DEFAULT, "__cxa_throw"));
+  // unwinding: the frame below the last one inside __cxa_throw is the code that raised it.
+  // A sanitizer runtime puts a __cxa_throw of its own in front of the C++ library's, so both
+  // are looked for.
+  const auto inside = [](std::uintptr_t pc, const void* function) {
+    const auto start = reinterpret_cast<std::uintptr_t>(function);
+    return function && pc > start && pc - start < 4096;
+  };
+  const void* first = dlsym(RTLD_DEFAULT, "__cxa_throw");
+  void* library = dlopen("libstdc++.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  const void* next = library ? dlsym(library, "__cxa_throw") : nullptr;
+  if (library) dlclose(library);
   void* frames[32];
   const int count = backtrace(frames, 32);
-  for (int i = 0; start && i + 1 < count; ++i) {
+  const void* site = nullptr;
+  for (int i = 0; i + 1 < count; ++i) {
     const auto pc = reinterpret_cast<std::uintptr_t>(frames[i]);
-    if (pc > start && pc - start < 512)
-      return static_cast<const char*>(frames[i + 1]) - 1;  // inside the call, not after it
+    if (inside(pc, first) || inside(pc, next))
+      site = static_cast<const char*>(frames[i + 1]) - 1;  // inside the call, not after it
   }
-  return nullptr;
+  return site;
 }
 
 }  // namespace forms::platform
