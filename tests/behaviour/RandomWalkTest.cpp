@@ -3,6 +3,7 @@
 // secondary windows exist and are on screen. Faults are injected now and then.
 //   ORVEX_WALK_SEEDS=1,2,3 ORVEX_WALK_STEPS=2000 to choose; a failure names its seed and step.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -13,6 +14,7 @@
 #include "Platform.h"
 #include "Program.h"
 #include "Rules.h"
+#include "Wine.h"
 
 using driver::Dismiss;
 using testing_support::FaultyWidgetSet;
@@ -107,7 +109,10 @@ protected:
         ASSERT_EQ(MemoText(), model.memo);
         break;
       case 3: {  // Button4, dismissed one way or another
-        const Dismiss how = static_cast<Dismiss>(Pick(4));
+        // Wine's message box ignores Escape where it has no Cancel button; Windows' does not.
+        const int ways = testing_support::RunningUnderWine() ? 3 : 4;
+        const Dismiss how = std::array{Dismiss::Ok, Dismiss::Enter, Dismiss::CloseBox,
+                                       Dismiss::Escape}[static_cast<size_t>(Pick(ways))];
         ASSERT_EQ(Report(how), model.form2 ? u"真" : u"假");
         break;
       }
