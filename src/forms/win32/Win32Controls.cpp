@@ -2,6 +2,7 @@
 #include "Win32WidgetSet.h"
 
 #include <commctrl.h>
+#include "Rules.h"
 #include "WidgetSetEvents.h"
 
 namespace forms::win32 {
@@ -43,8 +44,7 @@ void Win32WidgetSet::SetText(Handle handle, const String& text) {
 String Win32WidgetSet::GetText(Handle handle) { return TextOf(HwndOf(handle)); }
 
 bool Win32WidgetSet::MemoEmptyOrEndsInLineBreak(Handle memo) {
-  const String text = TextOf(HwndOf(memo));
-  return text.empty() || text.ends_with(u"\r\n");
+  return EmptyOrEndsInLineBreak(TextOf(HwndOf(memo)));
 }
 
 void Win32WidgetSet::MemoAppend(Handle handle, const String& text) {
