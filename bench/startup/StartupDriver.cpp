@@ -1,7 +1,7 @@
 // Times whole processes from exec to exit, interleaving the programs round by round so that
 // whatever else the machine is doing falls on all of them alike; prints the medians and the
 // ratio of each program to the last one named (the floor).
-//   startup-driver [--runs N] [--warmup N] NAME=PROGRAM... 
+//   startup-driver [--runs N] [--warmup N] NAME=PROGRAM...
 // Every program is started with the environment as given; the caller preloads the probe that
 // ends a program at its first painted window.
 #include <fcntl.h>
@@ -43,8 +43,8 @@ double RunOnce(const Program& p) {
   }
   const auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s did not exit with 0 at its first paint (status %d)\n",
-                 p.name.c_str(), status);
+    std::fprintf(stderr, "%s did not exit with 0 at its first paint (status %d)\n", p.name.c_str(),
+                 status);
     std::exit(2);
   }
   return std::chrono::duration<double, std::milli>(end - start).count();

@@ -70,13 +70,9 @@ bool KeyDown(TWinControl* control, Key key, ShiftState shift, bool autoRepeat) {
         if (!IsButton(control)) return false;
         switch (key) {
           case Key::Right:
-          case Key::Down:
-            form->SelectNext(control, true);
-            return true;
+          case Key::Down: form->SelectNext(control, true); return true;
           case Key::Left:
-          case Key::Up:
-            form->SelectNext(control, false);
-            return true;
+          case Key::Up: form->SelectNext(control, false); return true;
           case Key::Enter:
             if (!NoModifiers(shift)) return false;
             control->Click();
@@ -84,8 +80,7 @@ bool KeyDown(TWinControl* control, Key key, ShiftState shift, bool autoRepeat) {
           case Key::Space:
             if (!autoRepeat) gSpaceDownOn = control;
             return true;
-          default:
-            return false;  // Escape included: no button answers it
+          default: return false;  // Escape included: no button answers it
         }
       },
       false);

@@ -9,7 +9,7 @@
 
 template <class F>
 struct TControlDefinition {
-  std::variant<TMemo* F::*, TButton* F::*> Field;
+  std::variant<TMemo * F::*, TButton * F::*> Field;
   String Name;
   int Left = 0, Top = 0, Width = 0, Height = 0;
   TAlign Align = alNone;
@@ -51,8 +51,10 @@ void LoadForm(F& form, const TFormDefinition<F>& definition) {
           using Control = std::remove_pointer_t<std::remove_reference_t<decltype(form.*field)>>;
           auto* c = new Control(&form);
           form.*field = c;
-          if constexpr (std::is_same_v<Control, TMemo>) c->SetText(d.Text);
-          else c->SetCaption(d.Text);
+          if constexpr (std::is_same_v<Control, TMemo>)
+            c->SetText(d.Text);
+          else
+            c->SetCaption(d.Text);
           return c;
         },
         d.Field);

@@ -73,8 +73,9 @@ TCustomForm::~TCustomForm() {
 
 void TCustomForm::SetUniqueName(const String& base) {
   FormRegistry& registry = Registry();
-  const String name = forms::UniqueName(
-      base, [&](const String& candidate) { return registry.FoldedNames.contains(FoldName(candidate)); });
+  const String name = forms::UniqueName(base, [&](const String& candidate) {
+    return registry.FoldedNames.contains(FoldName(candidate));
+  });
   registry.FoldedNames.insert(FoldName(name));
   SetName(name);
 }
@@ -92,8 +93,8 @@ void TCustomForm::SetClientSize(int width, int height) {
 }
 
 void TCustomForm::SetColor(TColor color) {
-  Ws().SetColor(Handle(), color == clWindow ? forms::SystemColor::Window
-                                            : forms::SystemColor::BtnFace);
+  Ws().SetColor(Handle(),
+                color == clWindow ? forms::SystemColor::Window : forms::SystemColor::BtnFace);
 }
 
 int TCustomForm::Scale(int value) const {
@@ -104,10 +105,9 @@ void TCustomForm::ApplyFont(TWinControl& control) {
   if (!control.Handle()) return;
   // A negative height is the character height; a positive one the cell height.
   const int height = Font.Height < 0 ? -Font.Height : Font.Height;
-  Ws().SetFont(control.Handle(),
-               {Font.Name, Scale(height),
-                Font.Color == clWindowText ? forms::SystemColor::WindowText
-                                           : forms::SystemColor::Window});
+  Ws().SetFont(control.Handle(), {Font.Name, Scale(height),
+                                  Font.Color == clWindowText ? forms::SystemColor::WindowText
+                                                             : forms::SystemColor::Window});
 }
 
 void TCustomForm::ApplyScale() {
@@ -168,9 +168,7 @@ void TCustomForm::Release() {
   // Named by id, not by pointer: a request for a form already gone finds nothing, even if a
   // new form has since been made at the same address.
   const std::uint64_t id = FId;
-  Ws().PostTask([id] {
-    forms::Dispatch([id] { delete Registry().Find(id); });
-  });
+  Ws().PostTask([id] { forms::Dispatch([id] { delete Registry().Find(id); }); });
 }
 
 std::vector<TWinControl*> TCustomForm::TabList() const {
@@ -179,8 +177,9 @@ std::vector<TWinControl*> TCustomForm::TabList() const {
     auto* w = dynamic_cast<TWinControl*>(c);
     if (w && w->TabStop && w->Handle()) list.push_back(w);
   }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const TWinControl* a, const TWinControl* b) { return a->TabOrder < b->TabOrder; });
+  std::stable_sort(list.begin(), list.end(), [](const TWinControl* a, const TWinControl* b) {
+    return a->TabOrder < b->TabOrder;
+  });
   return list;
 }
 

@@ -34,8 +34,8 @@ String ErrorBoxMessage(const String& message) {
 }
 
 String OSErrorMessage(unsigned errorCode, const String& systemText) {
-  return u"System Error.  Code: " + FromUtf8(std::to_string(errorCode)) + u"." +
-         kLineBreak + systemText;
+  return u"System Error.  Code: " + FromUtf8(std::to_string(errorCode)) + u"." + kLineBreak +
+         systemText;
 }
 
 String StartupErrorText(std::string_view className, const String& moduleName,
@@ -44,8 +44,8 @@ String StartupErrorText(std::string_view className, const String& moduleName,
   for (int i = hexDigits - 1; i >= 0 && address; --i, address >>= 4)
     hex[static_cast<size_t>(i)] = u"0123456789ABCDEF"[address & 0xF];
   const String stop = !message.empty() && message.back() != u'.' ? u"." : u"";
-  return u"Exception " + FromUtf8(className) + u" in module " + moduleName + u" at " + hex +
-         u"." + kLineBreak + message + stop + kLineBreak;
+  return u"Exception " + FromUtf8(className) + u" in module " + moduleName + u" at " + hex + u"." +
+         kLineBreak + message + stop + kLineBreak;
 }
 
 String BoxClipboardText(const String& caption, const String& text,
@@ -60,8 +60,7 @@ int ScaleForDpi(int value, int dpi, int designDpi) {
   return static_cast<int>(std::lround(static_cast<double>(value) * dpi / designDpi));
 }
 
-TRect PlaceOnMonitor(const TRect& window, const TRect& placedMonitor,
-                     const TRect& activeMonitor) {
+TRect PlaceOnMonitor(const TRect& window, const TRect& placedMonitor, const TRect& activeMonitor) {
   int left = activeMonitor.Left + (window.Left - placedMonitor.Left);
   int top = activeMonitor.Top + (window.Top - placedMonitor.Top);
   if (left + window.Width() > activeMonitor.Right) left = activeMonitor.Right - window.Width();

@@ -7,7 +7,8 @@ using forms::Ws;
 void TMemoLines::Add(const String& text) {
   const forms::Handle h = FMemo.Handle();
   if (!h) {
-    FMemo.SetText(FMemo.Text() + forms::LineToAppend(forms::EmptyOrEndsInLineBreak(FMemo.Text()), text));
+    FMemo.SetText(FMemo.Text() +
+                  forms::LineToAppend(forms::EmptyOrEndsInLineBreak(FMemo.Text()), text));
     return;
   }
   Ws().MemoAppend(h, forms::LineToAppend(Ws().MemoEmptyOrEndsInLineBreak(h), text));

@@ -4,7 +4,8 @@
 
 #include "Rules.h"
 
-Exception::Exception(String message) : FMessage(std::move(message)), FWhat(forms::ToUtf8(FMessage)) {}
+Exception::Exception(String message)
+    : FMessage(std::move(message)), FWhat(forms::ToUtf8(FMessage)) {}
 
 EOutOfMemory::EOutOfMemory() : Exception(u"Out of memory") {}
 

@@ -53,7 +53,7 @@ public:
   virtual String LowerCase(const String& text) = 0;
   virtual ShowState StartupShowState() = 0;
   virtual void PostTask(std::function<void()> task) = 0;  // runs after the current event
-  virtual void RunLoop() = 0;                              // until QuitLoop
+  virtual void RunLoop() = 0;                             // until QuitLoop
   virtual void QuitLoop() = 0;
   virtual void ProcessMessages() = 0;  // handles what is pending, then returns
 

@@ -87,4 +87,6 @@ void TForm1::Button3Click(TObject* Sender) {
   Form2->Show();
 }
 
-void TForm1::Button4Click(TObject* Sender) { ShowMessagePos(Form2 != nullptr ? u"真" : u"假", -1, -1); }
+void TForm1::Button4Click(TObject* Sender) {
+  ShowMessagePos(Form2 != nullptr ? u"真" : u"假", -1, -1);
+}

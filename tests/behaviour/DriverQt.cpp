@@ -134,18 +134,10 @@ std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
     seen = b;
     if (whileOpen) whileOpen();
     switch (how) {
-      case Dismiss::Ok:
-        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
-        break;
-      case Dismiss::Enter:
-        QTest::keyClick(box, Qt::Key_Return);
-        break;
-      case Dismiss::Escape:
-        QTest::keyClick(box, Qt::Key_Escape);
-        break;
-      case Dismiss::CloseBox:
-        box->close();
-        break;
+      case Dismiss::Ok: QTest::mouseClick(box->buttons().front(), Qt::LeftButton); break;
+      case Dismiss::Enter: QTest::keyClick(box, Qt::Key_Return); break;
+      case Dismiss::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
+      case Dismiss::CloseBox: box->close(); break;
     }
   };
   QTimer::singleShot(0, poll);

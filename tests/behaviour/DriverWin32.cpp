@@ -168,7 +168,8 @@ bool OthersDisabled(HWND box) {
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND w, LPARAM p) -> BOOL {
-        if (ControlOf(w) && IsWindowVisible(w) && IsWindowEnabled(w)) *reinterpret_cast<bool*>(p) = false;
+        if (ControlOf(w) && IsWindowVisible(w) && IsWindowEnabled(w))
+          *reinterpret_cast<bool*>(p) = false;
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&all));
@@ -213,15 +214,9 @@ void DismissBox(HWND box, Dismiss how) {
           return;
         }
       break;
-    case Dismiss::Enter:
-      PostKey(box, VK_RETURN);
-      break;
-    case Dismiss::Escape:
-      PostKey(box, VK_ESCAPE);
-      break;
-    case Dismiss::CloseBox:
-      PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
-      break;
+    case Dismiss::Enter: PostKey(box, VK_RETURN); break;
+    case Dismiss::Escape: PostKey(box, VK_ESCAPE); break;
+    case Dismiss::CloseBox: PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); break;
   }
 }
 

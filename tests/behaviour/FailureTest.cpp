@@ -76,7 +76,8 @@ protected:
 TEST_F(FailureTest, Button3WhenTheWindowCannotBeMade) {
   Open(Form1->Button3);
   TForm2* before = Form2;
-  EXPECT_EQ(FailingClick(Form1->Button3, [&] { faults.FailNextCreation(kWindowSystemError); }).Text, OSErrorText());
+  EXPECT_EQ(FailingClick(Form1->Button3, [&] { faults.FailNextCreation(kWindowSystemError); }).Text,
+            OSErrorText());
   EXPECT_EQ(Form2, before);  // keeps its value
   EXPECT_EQ(SecondaryWindows().size(), 1u);
   // The program carries on.
@@ -86,7 +87,8 @@ TEST_F(FailureTest, Button3WhenTheWindowCannotBeMade) {
 }
 
 TEST_F(FailureTest, Button3WhenTheWindowCannotBeShown) {
-  EXPECT_EQ(FailingClick(Form1->Button3, [&] { faults.FailNextShow(kWindowSystemError); }).Text, OSErrorText());
+  EXPECT_EQ(FailingClick(Form1->Button3, [&] { faults.FailNextShow(kWindowSystemError); }).Text,
+            OSErrorText());
   ASSERT_EQ(SecondaryWindows().size(), 1u);
   TForm2* hidden = Newest();
   EXPECT_EQ(Form2, hidden);
@@ -105,14 +107,16 @@ TEST_F(FailureTest, Button1WhenTheListCannotGrow) {
 
 TEST_F(FailureTest, Button1WhenTheWindowCannotBeMade) {
   Open(Form1->Button1);
-  EXPECT_EQ(FailingClick(Form1->Button1, [&] { faults.FailNextCreation(kWindowSystemError); }).Text, OSErrorText());
+  EXPECT_EQ(FailingClick(Form1->Button1, [&] { faults.FailNextCreation(kWindowSystemError); }).Text,
+            OSErrorText());
   EXPECT_EQ(SecondaryWindows().size(), 1u);
   Open(Form1->Button1);
   EXPECT_EQ(ListReport(), u"\r\n真\r\n假\r\n真");
 }
 
 TEST_F(FailureTest, Button1WhenTheWindowCannotBeShown) {
-  EXPECT_EQ(FailingClick(Form1->Button1, [&] { faults.FailNextShow(kWindowSystemError); }).Text, OSErrorText());
+  EXPECT_EQ(FailingClick(Form1->Button1, [&] { faults.FailNextShow(kWindowSystemError); }).Text,
+            OSErrorText());
   ASSERT_EQ(SecondaryWindows().size(), 1u);
   EXPECT_FALSE(driver::IsOnScreen(Newest()));
   EXPECT_EQ(Newest()->Owner(), Form1);
@@ -126,7 +130,8 @@ namespace {
 // exit code, with what it wrote to stderr in output.
 int RunStartWithFailure(const char* fault, std::string& output) {
   const std::string log = ::testing::TempDir() + "startup-failure.log";
-  std::string command = std::string("\"") + ORVEX_STARTUP_FAILURE_EXE + "\" " + fault + " 2>\"" + log + "\"";
+  std::string command =
+      std::string("\"") + ORVEX_STARTUP_FAILURE_EXE + "\" " + fault + " 2>\"" + log + "\"";
 #ifdef _WIN32
   // cmd /c drops the first and the last quote of a line with more than two: give it a pair.
   command = "\"" + command + "\"";

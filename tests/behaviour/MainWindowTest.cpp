@@ -89,15 +89,18 @@ TEST_P(SingleReference, Button4ReportsWhetherForm2IsAssigned) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SingleReference,
     ::testing::Values(
-        ReportCase{"NothingOpened", {}, u"假", 0},
-        ReportCase{"Button3", {Step::Button3}, u"真", 1},
+        ReportCase{"NothingOpened", {}, u"假", 0}, ReportCase{"Button3", {Step::Button3}, u"真", 1},
         ReportCase{"Button3ThenClosed", {Step::Button3, Step::CloseNewest}, u"假", 0},
         ReportCase{"Button3ThenCloseBox", {Step::Button3, Step::CloseNewestByCloseBox}, u"假", 0},
         // Closing the older window clears Form2 although it refers to the newer one.
-        ReportCase{"TwoThenOlderClosed", {Step::Button3, Step::Button3, Step::CloseOldest}, u"假", 1},
+        ReportCase{
+            "TwoThenOlderClosed", {Step::Button3, Step::Button3, Step::CloseOldest}, u"假", 1},
         ReportCase{"Button1Only", {Step::Button1}, u"假", 1},
         ReportCase{"Button3ThenButton1", {Step::Button3, Step::Button1}, u"真", 2},
-        ReportCase{"ClosingAListedWindowClears", {Step::Button3, Step::Button1, Step::CloseNewest}, u"假", 1}),
+        ReportCase{"ClosingAListedWindowClears",
+                   {Step::Button3, Step::Button1, Step::CloseNewest},
+                   u"假",
+                   1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
@@ -125,12 +128,13 @@ TEST_P(MessageBoxDismissal, BoxIsTheTitledModalOkBoxAndFocusComesBack) {
   ASSERT_EQ(driver::ActiveWindowForm(), Form1);
 
   size_t windowsWhileOpen = 0;
-  const auto box = driver::WithBox(
-      [] { driver::Click(Form1->Button4); }, GetParam(), [&] {
-        // Every other window is disabled: a click on Button3 opens nothing.
-        driver::Click(Form1->Button3);
-        windowsWhileOpen = SecondaryWindows().size();
-      });
+  const auto box = driver::WithBox([] { driver::Click(Form1->Button4); }, GetParam(),
+                                   [&] {
+                                     // Every other window is disabled: a click on Button3 opens
+                                     // nothing.
+                                     driver::Click(Form1->Button3);
+                                     windowsWhileOpen = SecondaryWindows().size();
+                                   });
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->Caption, Application->Title());
   EXPECT_EQ(box->Text, u"真");
@@ -158,7 +162,8 @@ TEST_F(ProgramTest, CtrlCCopiesTheBoxInTheFamiliarLayout) {
   driver::WithBox([] { driver::Click(Form1->Button4); }, Dismiss::Ok,
                   [&] { copied = driver::CopyOpenBox(); });
   const String rule = u"---------------------------\r\n";
-  EXPECT_EQ(copied, rule + Application->Title() + u"\r\n" + rule + u"假\r\n" + rule + u"OK   \r\n" + rule);
+  EXPECT_EQ(copied,
+            rule + Application->Title() + u"\r\n" + rule + u"假\r\n" + rule + u"OK   \r\n" + rule);
 }
 
 TEST_F(ProgramTest, FirstActivationFocusesTheMemoWithTheCaretAtTheStart) {

@@ -12,11 +12,16 @@ String Lower(const String& s) { return Ws().LowerCase(s); }
 
 TEST(Title, FromTheExecutablesFileName) {
   const std::pair<const char16_t*, const char16_t*> cases[] = {
-      {u"Orvex", u"Orvex"},          {u"ORVEX", u"Orvex"},
-      {u"orvex.bin", u"orvex"},      {u"ORVEX.EXE", u"Orvex"},
-      {u".hidden", u""},             {u"", u""},
-      {u"ÉCOLE.X", u"École"},        {u"a.b.c", u"a"},
-      {u"ΣΟΦΙΑ", u"Σοφια"},          {u"x", u"x"},
+      {u"Orvex", u"Orvex"},
+      {u"ORVEX", u"Orvex"},
+      {u"orvex.bin", u"orvex"},
+      {u"ORVEX.EXE", u"Orvex"},
+      {u".hidden", u""},
+      {u"", u""},
+      {u"ÉCOLE.X", u"École"},
+      {u"a.b.c", u"a"},
+      {u"ΣΟΦΙΑ", u"Σοφια"},
+      {u"x", u"x"},
       {u"My Program.exe", u"My program"},
   };
   for (const auto& [file, title] : cases)
@@ -47,8 +52,8 @@ TEST(ErrorBox, AddsAFullStopAfterCharactersThatSortAfterIt) {
       {u"Out of memory", u"Out of memory."},
       {u"Done.", u"Done."},
       {u"", u""},
-      {u"Why?", u"Why?."},    // '?' comes after '.'
-      {u"Oops!", u"Oops!"},   // '!' comes before '.'
+      {u"Why?", u"Why?."},   // '?' comes after '.'
+      {u"Oops!", u"Oops!"},  // '!' comes before '.'
       {u"a,", u"a,"},
       {u"x-", u"x-"},
       {u"path/", u"path/."},

@@ -131,17 +131,36 @@ struct ScaledForm {
 };
 
 const ScaledForm kScaled[] = {
-    {1.0, {447, 201},
-     {0, 0, 281, 201}, {320, 24, 89, 25}, {320, 64, 89, 25}, {320, 128, 89, 25}, {320, 159, 75, 25},
-     {349, 177}, {168, 56, 75, 25}, 11.0},
-    {1.5, {670, 302},
-     {0, 0, 422, 302}, {480, 36, 134, 38}, {480, 96, 134, 38}, {480, 192, 134, 38},
+    {1.0,
+     {447, 201},
+     {0, 0, 281, 201},
+     {320, 24, 89, 25},
+     {320, 64, 89, 25},
+     {320, 128, 89, 25},
+     {320, 159, 75, 25},
+     {349, 177},
+     {168, 56, 75, 25},
+     11.0},
+    {1.5,
+     {670, 302},
+     {0, 0, 422, 302},
+     {480, 36, 134, 38},
+     {480, 96, 134, 38},
+     {480, 192, 134, 38},
      {480, 239, 113, 37},
-     {524, 266}, {252, 84, 113, 38}, 16.5},
-    {2.0, {894, 402},
-     {0, 0, 562, 402}, {640, 48, 178, 50}, {640, 128, 178, 50}, {640, 256, 178, 50},
+     {524, 266},
+     {252, 84, 113, 38},
+     16.5},
+    {2.0,
+     {894, 402},
+     {0, 0, 562, 402},
+     {640, 48, 178, 50},
+     {640, 128, 178, 50},
+     {640, 256, 178, 50},
      {640, 318, 150, 50},
-     {698, 354}, {336, 112, 150, 50}, 22.0},
+     {698, 354},
+     {336, 112, 150, 50},
+     22.0},
 };
 
 // The row for the factor this process runs at (QT_SCALE_FACTOR, set by the test's command).
@@ -164,10 +183,11 @@ TEST_F(Scaling, WindowsControlsAndTextAreTheDesignedSizeTimesTheFactor) {
   ASSERT_EQ(W(Form1)->devicePixelRatioF(), row->Factor);
 
   EXPECT_EQ(XClientArea(W(Form1)).size(), row->MainClient);
-  const std::pair<TWinControl*, QRect> controls[] = {
-      {Form1->Memo1, row->Memo1},     {Form1->Button1, row->Button1},
-      {Form1->Button2, row->Button2}, {Form1->Button3, row->Button3},
-      {Form1->Button4, row->Button4}};
+  const std::pair<TWinControl*, QRect> controls[] = {{Form1->Memo1, row->Memo1},
+                                                     {Form1->Button1, row->Button1},
+                                                     {Form1->Button2, row->Button2},
+                                                     {Form1->Button3, row->Button3},
+                                                     {Form1->Button4, row->Button4}};
   for (const auto& [control, expected] : controls) {
     SCOPED_TRACE(forms::qt::ToQString(control->Name()).toStdString());
     EXPECT_EQ(DeviceRect(W(control)), expected);

@@ -135,7 +135,9 @@ INPUT Key(WORD vk, bool up) {
   return input;
 }
 
-void AltF4() { SendAll({Key(VK_MENU, false), Key(VK_F4, false), Key(VK_F4, true), Key(VK_MENU, true)}); }
+void AltF4() {
+  SendAll({Key(VK_MENU, false), Key(VK_F4, false), Key(VK_F4, true), Key(VK_MENU, true)});
+}
 
 // The box the program opens: a dialog of its process, captioned with the program's title.
 HWND OpenBox() {
@@ -170,8 +172,8 @@ int main(int argc, char** argv) {
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessA(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     std::fprintf(stderr, "cannot start %s: error %lu\n", path.c_str(), GetLastError());
     return 2;
   }

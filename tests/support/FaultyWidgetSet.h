@@ -45,12 +45,20 @@ public:
   void RunLoop() override { FInner.RunLoop(); }
   void QuitLoop() override { FInner.QuitLoop(); }
   void ProcessMessages() override { FInner.ProcessMessages(); }
-  Handle CreateMemo(TWinControl* control, Handle parent) override { return FInner.CreateMemo(control, parent); }
-  Handle CreateButton(TWinControl* control, Handle parent) override { return FInner.CreateButton(control, parent); }
+  Handle CreateMemo(TWinControl* control, Handle parent) override {
+    return FInner.CreateMemo(control, parent);
+  }
+  Handle CreateButton(TWinControl* control, Handle parent) override {
+    return FInner.CreateButton(control, parent);
+  }
   void DestroyHandle(Handle handle) override { FInner.DestroyHandle(handle); }
-  void SetBounds(Handle control, const TRect& bounds) override { FInner.SetBounds(control, bounds); }
+  void SetBounds(Handle control, const TRect& bounds) override {
+    FInner.SetBounds(control, bounds);
+  }
   TRect GetBounds(Handle handle) override { return FInner.GetBounds(handle); }
-  void ResizeClient(Handle window, int width, int height) override { FInner.ResizeClient(window, width, height); }
+  void ResizeClient(Handle window, int width, int height) override {
+    FInner.ResizeClient(window, width, height);
+  }
   TRect GetFrameBounds(Handle window) override { return FInner.GetFrameBounds(window); }
   void MoveFrameTo(Handle window, TPoint topLeft) override { FInner.MoveFrameTo(window, topLeft); }
   void SetText(Handle handle, const String& text) override { FInner.SetText(handle, text); }
@@ -63,7 +71,9 @@ public:
   void ActivateWindow(Handle window) override { FInner.ActivateWindow(window); }
   Handle ActiveWindow() override { return FInner.ActiveWindow(); }
   void SetFocus(Handle control) override { FInner.SetFocus(control); }
-  bool MemoEmptyOrEndsInLineBreak(Handle memo) override { return FInner.MemoEmptyOrEndsInLineBreak(memo); }
+  bool MemoEmptyOrEndsInLineBreak(Handle memo) override {
+    return FInner.MemoEmptyOrEndsInLineBreak(memo);
+  }
   void MemoAppend(Handle memo, const String& text) override { FInner.MemoAppend(memo, text); }
   void MemoSetCaret(Handle memo, int position) override { FInner.MemoSetCaret(memo, position); }
   std::vector<MonitorInfo> Monitors() override { return FInner.Monitors(); }

@@ -45,7 +45,8 @@ void MemoAppends::Add(QPlainTextEdit* memo, const QString& text) {
   }
   FPending.insert(memo, text);
   // Dropped by Qt if the memo goes first.
-  QMetaObject::invokeMethod(memo, [this, memo] { Flush(memo); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      memo, [this, memo] { Flush(memo); }, Qt::QueuedConnection);
 }
 
 const QString* MemoAppends::Pending(QPlainTextEdit* memo) const {

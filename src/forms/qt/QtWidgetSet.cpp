@@ -75,8 +75,7 @@ QStringList FontFamilies(const QString& name) {
   // Faces with metrics close to Tahoma's stand in where it is missing; the embedded face
   // comes last and supplies the report texts when nothing before it has them.
   return {name, QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-          QStringLiteral("Liberation Sans"),
-          QString::fromUtf16(kFallbackFontFamily)};
+          QStringLiteral("Liberation Sans"), QString::fromUtf16(kFallbackFontFamily)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -114,17 +113,14 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
       if (widget->isWindow()) events::Activated(control);
       return false;
-    case QEvent::FocusIn:
-      events::FocusIn(control);
-      return false;
+    case QEvent::FocusIn: events::FocusIn(control); return false;
     case QEvent::Resize:
       if (widget->isWindow()) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         events::ClientResized(control, size.width(), size.height());
       }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -140,9 +136,8 @@ void QtWidgetSet::Initialize() {
   FApp = new QApplication(gArgc, gArgv);
   QApplication::setQuitOnLastWindowClosed(false);
   const std::span<const unsigned char> font = FallbackFontData();
-  QFontDatabase::addApplicationFontFromData(
-      QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()),
-                              static_cast<qsizetype>(font.size())));
+  QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+      reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
   // Boxes and anything else without a font of its own fall back to the embedded face too.
   QFont base = QApplication::font();
   base.setFamilies(FontFamilies(base.family()));
@@ -236,12 +231,8 @@ void QtWidgetSet::SetColor(Handle handle, SystemColor color) {
       widget->setAutoFillBackground(true);
       break;
     }
-    case SystemColor::Window:
-      widget->setBackgroundRole(QPalette::Base);
-      break;
-    case SystemColor::WindowText:
-      widget->setForegroundRole(QPalette::WindowText);
-      break;
+    case SystemColor::Window: widget->setBackgroundRole(QPalette::Base); break;
+    case SystemColor::WindowText: widget->setForegroundRole(QPalette::WindowText); break;
   }
 }
 

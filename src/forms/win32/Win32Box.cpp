@@ -75,8 +75,8 @@ int ShowTaskDialog(const BoxSpec& spec) {
   config.lpCallbackData = reinterpret_cast<LONG_PTR>(&spec);
   using TaskDialogIndirectProc = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
   int pressed = 0;
-  if (FAILED(reinterpret_cast<TaskDialogIndirectProc>(Api().TaskDialogIndirect)(
-          &config, &pressed, nullptr, nullptr)))
+  if (FAILED(reinterpret_cast<TaskDialogIndirectProc>(Api().TaskDialogIndirect)(&config, &pressed,
+                                                                                nullptr, nullptr)))
     RaiseLastOSError();
   return pressed >= kFirstButtonId ? pressed - kFirstButtonId : 0;
 }

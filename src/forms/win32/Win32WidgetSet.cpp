@@ -65,8 +65,8 @@ F Proc(HMODULE module, const char* name) {
 
 String TextOf(HWND window) {
   String text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
-  const int length =
-      GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()));
+  const int length = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()),
+                                    static_cast<int>(text.size()));
   text.resize(static_cast<size_t>(length > 0 ? length : 0));
   return text;
 }
@@ -85,7 +85,8 @@ void NewerApi::Load() {
   GetDpiForWindow = Proc<decltype(GetDpiForWindow)>(user32, "GetDpiForWindow");
   AdjustWindowRectExForDpi =
       Proc<decltype(AdjustWindowRectExForDpi)>(user32, "AdjustWindowRectExForDpi");
-  GetDpiForMonitor = Proc<decltype(GetDpiForMonitor)>(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor");
+  GetDpiForMonitor =
+      Proc<decltype(GetDpiForMonitor)>(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor");
   HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
   IsAppThemed = Proc<decltype(IsAppThemed)>(uxtheme, "IsAppThemed");
   IsThemeActive = Proc<decltype(IsThemeActive)>(uxtheme, "IsThemeActive");
@@ -167,8 +168,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       RemovePropW(window, kControlProp);
       RemovePropW(window, kColorProp);
       break;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -190,15 +190,12 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_KEYUP:
       if (events::KeyUp(control, ToKey(wParam), CurrentShift())) return 0;
       break;
-    case WM_SETFOCUS:
-      events::FocusIn(control);
-      break;
+    case WM_SETFOCUS: events::FocusIn(control); break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(window, ControlProc, kSubclassId);
       RemovePropW(window, kControlProp);
       break;
-    default:
-      break;
+    default: break;
   }
   return DefSubclassProc(window, message, wParam, lParam);
 }
@@ -248,9 +245,9 @@ void Win32WidgetSet::EnsureInitialized() {
   form.hInstance = instance;
   form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   // The program's icon, for the title bar (small) and the taskbar and Alt+Tab (big).
-  form.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXICON),
-                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  form.hIcon =
+      static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                    GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
   form.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
@@ -361,10 +358,10 @@ void Win32WidgetSet::ProcessMessages() {
 Handle Win32WidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
   EnsureInitialized();
   // An owned window has no taskbar button of its own and stays in front of its owner.
-  const HWND window = CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      HwndOf(ownerWindow), nullptr, GetModuleHandleW(nullptr),
-                                      nullptr);
+  const HWND window =
+      CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, HwndOf(ownerWindow), nullptr,
+                      GetModuleHandleW(nullptr), nullptr);
   if (!window) RaiseLastOSError();
   SetPropW(window, kControlProp, control);
   return HandleOf(window);
@@ -462,9 +459,7 @@ void Win32WidgetSet::ShowWindow(Handle handle, ShowState state) {
       ::ShowWindow(window, SW_SHOWMAXIMIZED);
       SetForegroundWindow(window);
       break;
-    case ShowState::MinimizedNoActivate:
-      ::ShowWindow(window, SW_SHOWMINNOACTIVE);
-      break;
+    case ShowState::MinimizedNoActivate: ::ShowWindow(window, SW_SHOWMINNOACTIVE); break;
   }
 }
 
@@ -510,8 +505,9 @@ std::vector<MonitorInfo> Win32WidgetSet::Monitors() {
   std::vector<MonitorInfo> monitors;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
   // The primary monitor first, as the core takes the first one when no window is active.
-  std::stable_partition(monitors.begin(), monitors.end(),
-                        [](const MonitorInfo& m) { return m.Bounds.Left == 0 && m.Bounds.Top == 0; });
+  std::stable_partition(monitors.begin(), monitors.end(), [](const MonitorInfo& m) {
+    return m.Bounds.Left == 0 && m.Bounds.Top == 0;
+  });
   return monitors;
 }
 
@@ -520,7 +516,8 @@ MonitorInfo Win32WidgetSet::MonitorOf(Handle window) {
 }
 
 int Win32WidgetSet::DpiOf(Handle window) {
-  if (Api().GetDpiForWindow && window) return static_cast<int>(Api().GetDpiForWindow(HwndOf(window)));
+  if (Api().GetDpiForWindow && window)
+    return static_cast<int>(Api().GetDpiForWindow(HwndOf(window)));
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
