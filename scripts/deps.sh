@@ -5,7 +5,7 @@ set -euo pipefail
 
 build=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core fonts-dejavu-extra)
 run=(xvfb xauth)
-test=(googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick x11-xserver-utils desktop-file-utils appstream dpkg-dev file)
+test=(clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick x11-xserver-utils desktop-file-utils appstream dpkg-dev file)
 
 wanted=("${build[@]}")
 case "${1:-build}" in

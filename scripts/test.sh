@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
 status=0
+echo "== format"
+git ls-files '*.cpp' '*.h' | grep -v '^tests/support/win32/' |
+  xargs clang-format --dry-run --Werror || status=1
 for preset in linux linux-asan; do
   echo "== $preset"
   cmake --preset "$preset" -DORVEX_WERROR="${ORVEX_WERROR:-OFF}" >/dev/null
