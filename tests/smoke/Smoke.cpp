@@ -20,9 +20,9 @@ void Check(bool condition, const char* what) {
   if (!condition) ++gFailures;
 }
 
-// Polls until the condition holds, for up to ten seconds.
-bool WaitFor(const std::function<bool()>& condition) {
-  for (int i = 0; i < 200; ++i) {
+// Polls until the condition holds, for up to ten seconds (or the given number of polls).
+bool WaitFor(const std::function<bool()>& condition, int polls = 200) {
+  for (int i = 0; i < polls; ++i) {
     if (condition()) return true;
     Sleep(50);
   }
@@ -127,6 +127,17 @@ void ClickOn(HWND window) {
   ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+// Clicks until what the click does is seen, five times at most: under Wine on a bare X
+// server a click can end at the X focus instead of the window (seen on the first click after a
+// window went away), which a person would answer by clicking again.
+bool ClickUntil(const std::function<HWND()>& target, const std::function<bool()>& done) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (HWND window = target()) ClickOn(window);
+    if (WaitFor(done, 60)) return true;
+  }
+  return false;
+}
+
 INPUT Key(WORD vk, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -148,9 +159,10 @@ HWND OpenBox() {
 
 // Clicks Button4 and reads the box it opens, then dismisses it with its OK button.
 std::wstring Button4Says(HWND form1) {
-  ClickOn(Child(form1, L"Button4"));
   HWND box = nullptr;
-  if (!WaitFor([&] { return (box = OpenBox()) != nullptr; })) return L"(no box)";
+  if (!ClickUntil([form1] { return Child(form1, L"Button4"); },
+                  [&] { return (box = OpenBox()) != nullptr; }))
+    return L"(no box)";
   Sleep(200);
   const std::wstring texts = ChildTexts(box);
   ClickOn(Child(box, L"OK"));
@@ -184,23 +196,29 @@ int main(int argc, char** argv) {
         "the main window Form1 appears");
   if (form1) {
     Sleep(300);
-    // The first click on a fresh X server only gives Wine's desktop window the X focus: spend
-    // it on the memo, which has the focus already.
-    ClickOn(Child(form1, L"Memo1"));
-    Sleep(1000);
-    ClickOn(Child(form1, L"Button3"));
-    Check(WaitFor([] { return Windows(L"Form2").size() == 1; }), "Button3 opens a window Form2");
+    Check(Button4Says(form1) == L"\u5047", "Button4 before anything says \u5047");
+    Check(ClickUntil([form1] { return Child(form1, L"Button3"); },
+                     [] { return Windows(L"Form2").size() == 1; }),
+          "Button3 opens a window Form2");
     Check(Button4Says(form1) == L"\u771F", "Button4 says \u771F");
 
-    if (!Windows(L"Form2").empty()) ClickOn(Child(Windows(L"Form2")[0], L"Button1"));
-    Check(WaitFor([] { return Windows(L"Form2").empty(); }), "its Button1 closes Form2");
+    Check(ClickUntil(
+              [] {
+                const std::vector<HWND> open = Windows(L"Form2");
+                return open.empty() ? nullptr : Child(open[0], L"Button1");
+              },
+              [] { return Windows(L"Form2").empty(); }),
+          "its Button1 closes Form2");
     Check(IsWindowVisible(form1), "the main window stays");
     const std::wstring second = Button4Says(form1);
     Check(second == L"\u5047", "Button4 says \u5047");
     if (second != L"\u5047") std::printf("  it said: %ls\n", second.c_str());
 
     // The box gave the activation back to the main window: Alt+F4 goes to it.
-    AltF4();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      AltF4();
+      if (WaitForSingleObject(process.hProcess, 3000) == WAIT_OBJECT_0) break;
+    }
   }
   const bool ended = WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0;
   Check(ended, "closing the main window ends the program");
