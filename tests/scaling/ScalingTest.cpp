@@ -244,4 +244,44 @@ TEST_F(TwoScreens, AWindowMovedToTheOtherScreenTakesThatScreensSize) {
   EXPECT_EQ(DeviceFontPixels(W(Form1->Button4)), 11.0);
 }
 
+// The same screens the other way round (QT_SCREEN_SCALE_FACTORS "2;1", the left one at 2):
+// a window dragged left over the border, its centre just over it, grows there. Grown to the
+// right from its top left corner, its centre would be back on the right screen, where it
+// would shrink again; it grows around its centre instead and stays on the left screen.
+using TwoScreensReversed = Program;
+
+TEST_F(TwoScreensReversed, AWindowDraggedOverTheBorderSettlesOnTheScreenItReached) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  ASSERT_EQ(screens.size(), 2);
+  ASSERT_EQ(screens[0]->devicePixelRatio(), 2.0);
+  ASSERT_EQ(screens[1]->devicePixelRatio(), 1.0);
+  const QRect left = DeviceGeometry(screens[0]);
+  const QRect right = DeviceGeometry(screens[1]);
+  ASSERT_EQ(right.left(), left.right() + 1);
+
+  QWidget* main = W(Form1);
+  XMoveTo(main, right.topLeft() + QPoint(100, 100));
+  ASSERT_TRUE(WaitFor([&] {
+    return main->screen() == screens[1] && XClientArea(main).size() == QSize(447, 201);
+  })) << "client area on the right screen: "
+      << XClientArea(main).width() << "x" << XClientArea(main).height();
+
+  // The centre 20 pixels left of the border.
+  const int x = right.left() - 20 - 447 / 2;
+  XMoveTo(main, QPoint(x, 100));
+  int changes = 0;
+  QObject::connect(main->windowHandle(), &QWindow::screenChanged, [&] { ++changes; });
+  ASSERT_TRUE(WaitFor([&] {
+    return main->screen() == screens[0] && XClientArea(main).size() == QSize(894, 402);
+  })) << "client area on the left screen: "
+      << XClientArea(main).width() << "x" << XClientArea(main).height();
+  QTest::qWait(500);
+  EXPECT_EQ(main->screen(), screens[0]);
+  EXPECT_EQ(changes, 1);
+  const QRect area = XClientArea(main);
+  EXPECT_EQ(area.size(), QSize(894, 402));
+  EXPECT_LT(area.center().x(), right.left());
+  EXPECT_EQ(DeviceRect(W(Form1->Button4)), QRect(640, 318, 150, 50));
+}
+
 }  // namespace

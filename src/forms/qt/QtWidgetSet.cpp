@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <xcb/xcb.h>
 #include <QWindow>
+#include <cstdlib>
 #include <filesystem>
 
 #include "FallbackFont.h"
@@ -125,6 +126,55 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Screens
+
+void ScreenFollower::Watch(QWidget* window) {
+  QWindow* handle = window->windowHandle();
+  if (!handle || QGuiApplication::platformName() != u"xcb") return;
+  FFactors.insert(window, handle->devicePixelRatio());
+  connect(handle, &QWindow::screenChanged, this,
+          [this, window](QScreen* screen) { ScreenChanged(window, screen); });
+}
+
+void ScreenFollower::Unwatch(QWidget* window) {
+  if (!FFactors.remove(window)) return;
+  if (QWindow* handle = window->windowHandle()) handle->disconnect(this);
+}
+
+void ScreenFollower::ScreenChanged(QWidget* window, QScreen* screen) {
+  if (!screen) return;
+  const double before = FFactors.value(window, 1.0);
+  const double after = screen->devicePixelRatio();
+  FFactors.insert(window, after);
+  constexpr Qt::WindowStates kSizedBySystem =
+      Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+  // Until the window is on screen, the window manager's reparenting reports passing
+  // positions (0,0 in the frame, say) that Qt takes for moves to other screens.
+  if (FPlacing > 0 || after == before || !window->windowHandle()->isExposed() ||
+      (window->windowState() & kSizedBySystem))
+    return;
+  // The size the window has on the X server. Qt's own figure for it is already converted at
+  // the new factor, and rounded.
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return;
+  xcb_connection_t* connection = x11->connection();
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  xcb_get_geometry_reply_t* reply =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+  if (!reply) return;
+  const QSize device(reply->width, reply->height);
+  std::free(reply);
+  // The window grows or shrinks from its top left corner, unless that takes its centre off
+  // the new screen: Qt would then move it back, and a window dragged over the border would
+  // flip between the two. Then it keeps its centre, which is on the new screen.
+  QWindow* handle = window->windowHandle();
+  QRect bounds(handle->position(),
+               QSize(qRound(device.width() / before), qRound(device.height() / before)));
+  if (!screen->geometry().contains(bounds.center())) bounds.moveCenter(handle->geometry().center());
+  handle->setGeometry(bounds);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The application
 
 void QtWidgetSet::Initialize() {
@@ -188,22 +238,26 @@ Handle QtWidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
   // The system window exists from construction on, as on other platforms.
   window->winId();
   FBridge.Watch(window, control);
+  FScreens.Watch(window);
   return HandleOf(window);
 }
 
 void QtWidgetSet::DestroyHandle(Handle handle) {
   QWidget* widget = WidgetOf(handle);
   FBridge.Unwatch(widget);
+  FScreens.Unwatch(widget);
   delete widget;
 }
 
 void QtWidgetSet::SetBounds(Handle control, const TRect& r) {
+  const auto placing = FScreens.Placing();
   WidgetOf(control)->setGeometry(r.Left, r.Top, r.Width(), r.Height());
 }
 
 TRect QtWidgetSet::GetBounds(Handle handle) { return ToTRect(WidgetOf(handle)->geometry()); }
 
 void QtWidgetSet::ResizeClient(Handle window, int width, int height) {
+  const auto placing = FScreens.Placing();
   WidgetOf(window)->resize(width, height);
 }
 
@@ -211,7 +265,10 @@ TRect QtWidgetSet::GetFrameBounds(Handle window) {
   return ToTRect(WidgetOf(window)->frameGeometry());
 }
 
-void QtWidgetSet::MoveFrameTo(Handle window, TPoint p) { WidgetOf(window)->move(p.X, p.Y); }
+void QtWidgetSet::MoveFrameTo(Handle window, TPoint p) {
+  const auto placing = FScreens.Placing();
+  WidgetOf(window)->move(p.X, p.Y);
+}
 
 void QtWidgetSet::SetFont(Handle handle, const FontSpec& spec) {
   QFont font;
@@ -257,6 +314,7 @@ void DeclareOwner(QWidget* window) {
 
 void QtWidgetSet::ShowWindow(Handle window, ShowState state) {
   QWidget* widget = WidgetOf(window);
+  const auto placing = FScreens.Placing();
   const auto declareOwner = qScopeGuard([widget] { DeclareOwner(widget); });
   switch (state) {
     case ShowState::Normal:

@@ -5,12 +5,14 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include "WidgetSet.h"
 
 class QApplication;
 class QPlainTextEdit;
+class QScreen;
 class QWidget;
 
 namespace forms::qt {
@@ -34,6 +36,28 @@ protected:
 
 private:
   QHash<QObject*, TWinControl*> FControls;
+};
+
+// A window moved to a screen with another scale factor keeps its size in Qt's pixels, so it
+// shows at that screen's scale, as it does where the system scales windows itself (Wayland,
+// Windows). On X11 the window keeps its size in device pixels instead, and would come out
+// half or twice its size; this puts it back. The program's own placements and shows are left
+// alone: Qt sizes a window it places on another screen for that screen already.
+class ScreenFollower : public QObject {
+public:
+  void Watch(QWidget* window);
+  void Unwatch(QWidget* window);
+  // Marks a placement or show by the program for as long as the returned guard lives.
+  auto Placing() {
+    ++FPlacing;
+    return qScopeGuard([this] { --FPlacing; });
+  }
+
+private:
+  void ScreenChanged(QWidget* window, QScreen* screen);
+  // Each window's scale factor, as of its last screen.
+  QHash<QWidget*, double> FFactors;
+  int FPlacing = 0;
 };
 
 // Text added to memos that is not in their documents yet. Inserting a report line by line
@@ -104,6 +128,7 @@ public:
 private:
   QApplication* FApp = nullptr;
   EventBridge FBridge;
+  ScreenFollower FScreens;
   MemoAppends FMemoAppends;
 };
 
