@@ -143,6 +143,7 @@ void ScreenFollower::Unwatch(QWidget* window) {
 
 void ScreenFollower::ScreenChanged(QWidget* window, QScreen* screen) {
   if (!screen) return;
+  QWindow* handle = window->windowHandle();
   const double before = FFactors.value(window, 1.0);
   const double after = screen->devicePixelRatio();
   FFactors.insert(window, after);
@@ -150,7 +151,7 @@ void ScreenFollower::ScreenChanged(QWidget* window, QScreen* screen) {
       Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
   // Until the window is on screen, the window manager's reparenting reports passing
   // positions (0,0 in the frame, say) that Qt takes for moves to other screens.
-  if (FPlacing > 0 || after == before || !window->windowHandle()->isExposed() ||
+  if (FPlacing > 0 || after == before || !handle->isExposed() ||
       (window->windowState() & kSizedBySystem))
     return;
   // The size the window has on the X server. Qt's own figure for it is already converted at
@@ -167,7 +168,6 @@ void ScreenFollower::ScreenChanged(QWidget* window, QScreen* screen) {
   // The window grows or shrinks from its top left corner, unless that takes its centre off
   // the new screen: Qt would then move it back, and a window dragged over the border would
   // flip between the two. Then it keeps its centre, which is on the new screen.
-  QWindow* handle = window->windowHandle();
   QRect bounds(handle->position(),
                QSize(qRound(device.width() / before), qRound(device.height() / before)));
   if (!screen->geometry().contains(bounds.center())) bounds.moveCenter(handle->geometry().center());
