@@ -16,12 +16,6 @@ using forms::Ws;
 
 namespace {
 
-String FoldName(String name) {
-  for (char16_t& c : name)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-  return name;
-}
-
 // Every live form, in creation order, with the names they bear.
 struct FormRegistry {
   std::uint64_t NextId = 1;
@@ -64,7 +58,7 @@ TCustomForm::~TCustomForm() {
   FormRegistry& registry = Registry();
   std::erase_if(registry.Forms, [this](const auto& entry) { return entry.second == this; });
   if (!Name().empty()) {
-    auto it = registry.FoldedNames.find(FoldName(Name()));
+    auto it = registry.FoldedNames.find(forms::FoldName(Name()));
     if (it != registry.FoldedNames.end()) registry.FoldedNames.erase(it);
   }
   if (registry.Active == this) registry.Active = nullptr;
@@ -74,9 +68,9 @@ TCustomForm::~TCustomForm() {
 void TCustomForm::SetUniqueName(const String& base) {
   FormRegistry& registry = Registry();
   const String name = forms::UniqueName(base, [&](const String& candidate) {
-    return registry.FoldedNames.contains(FoldName(candidate));
+    return registry.FoldedNames.contains(forms::FoldName(candidate));
   });
-  registry.FoldedNames.insert(FoldName(name));
+  registry.FoldedNames.insert(forms::FoldName(name));
   SetName(name);
 }
 

@@ -72,12 +72,10 @@ TPoint CentreIn(const TRect& area, TSize box) {
   return {area.Left + (area.Width() - box.cx) / 2, area.Top + (area.Height() - box.cy) / 2};
 }
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  auto fold = [](char16_t c) -> char16_t { return c >= u'a' && c <= u'z' ? c - 32 : c; };
-  for (size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
+String FoldName(String name) {
+  for (char16_t& c : name)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  return name;
 }
 
 String UniqueName(const String& base, const std::function<bool(const String&)>& taken) {

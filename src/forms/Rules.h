@@ -49,8 +49,9 @@ TRect PlaceOnMonitor(const TRect& window, const TRect& placedMonitor, const TRec
 // The box of the given size centred in an area.
 TPoint CentreIn(const TRect& area, TSize box);
 
-// Case-insensitive comparison of component names (ASCII letters fold).
-bool SameName(std::u16string_view a, std::u16string_view b);
+// A component name folded for comparison: names differ only where their folds differ
+// (ASCII letters fold to upper case, everything else stays).
+String FoldName(String name);
 
 // "Form2", or "Form2_1", "Form2_2", ...: the first name the predicate does not report taken.
 String UniqueName(const String& base, const std::function<bool(const String&)>& taken);

@@ -2,9 +2,11 @@
 // functions; each backend has its own implementation (DriverQt.cpp, ...).
 #pragma once
 
+#include <chrono>
 #include <functional>
-#include <ostream>
 #include <optional>
+#include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "Forms.h"
@@ -12,14 +14,20 @@
 
 namespace driver {
 
+enum class Icon { None, Error, Other };
+
 struct BoxSeen {
   String Caption;
   String Text;
-  bool ErrorIcon = false;
+  driver::Icon Icon = driver::Icon::None;
   std::vector<String> Buttons;
   TCustomForm* Owner = nullptr;  // the form whose window owns the box
   bool ApplicationModal = false;
 };
+
+// How long a test waits for the window system before it gives up and fails. Long, because the
+// machines that run the tests are shared and busy; a wait that succeeds ends at once.
+inline constexpr std::chrono::seconds kDeadline{60};
 
 enum class Dismiss { Ok, Enter, Escape, CloseBox };
 
@@ -29,14 +37,22 @@ void Click(TWinControl* control);
 void PressKey(forms::Key key, forms::ShiftState shift = {});
 // The request the window's close box or Alt+F4 sends.
 void RequestClose(TCustomForm* form);
-// Runs the event loop until nothing is pending.
+// Handles every event and task pending now, and what they post in turn. It does not wait for
+// the window system: what that answers later (activation, focus) is awaited with WaitUntil.
 void ProcessEvents();
+// Runs the event loop until the condition holds. When it does not hold within kDeadline, the
+// current test fails with a line saying what was awaited. Returns whether it holds.
+bool WaitUntil(const std::function<bool()>& condition, std::string_view what);
 // Asks the window system to activate the form's window and waits until it is active.
 void Activate(TCustomForm* form);
 // Runs the action, which is expected to open a modal box; while the box is open, runs
-// whileOpen and reads the box, then dismisses it as asked. Empty when no box opened.
+// whileOpen and reads the box, then dismisses it as asked. Empty when no box opened. A box
+// that does not close when dismissed, or a modal window that is not a box, fails the test
+// and is closed, so the test goes on.
 std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
                                const std::function<void()>& whileOpen = {});
+// The open box's whole window, frame included, in screen coordinates (call inside whileOpen).
+TRect OpenBoxFrame();
 // Ctrl+C while the box is open (call inside whileOpen), then the clipboard's text.
 String CopyOpenBox();
 // The control with the keyboard focus, if it is one of the core's.
@@ -44,6 +60,8 @@ TWinControl* FocusedControl();
 // The form whose window is active, if it is one of the core's.
 TCustomForm* ActiveWindowForm();
 bool IsOnScreen(TCustomForm* form);
+// The work area (the monitor less the taskbar and panels) of the monitor the form is on.
+TRect WorkAreaOf(TCustomForm* form);
 // The text selection of a memo: caret position and selection length.
 std::pair<int, int> MemoSelection(TWinControl* memo);
 // Types text into the focused control as keystrokes.
@@ -52,6 +70,10 @@ void TypeText(const String& text);
 void ClearFocusedMemo();
 
 }  // namespace driver
+
+inline void PrintTo(const TRect& r, std::ostream* os) {
+  *os << r.Left << "," << r.Top << " " << r.Width() << "x" << r.Height();
+}
 
 namespace driver {
 inline void PrintTo(Dismiss how, std::ostream* os) { *os << static_cast<int>(how); }

@@ -4,11 +4,20 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include "Driver.h"
+
+#include <gtest/gtest.h>
+
 #include "QtWidgetSet.h"
 
 using forms::qt::FromQString;
@@ -70,81 +79,150 @@ void PressKey(forms::Key key, forms::ShiftState shift) {
 
 void RequestClose(TCustomForm* form) { WidgetOf(form->Handle())->close(); }
 
-namespace {
-// Counts every event the application receives, to tell when the window system has settled.
-class EventCounter : public QObject {
-public:
-  int Count = 0;
+void ProcessEvents() { forms::Ws().ProcessMessages(); }
 
-protected:
-  bool eventFilter(QObject*, QEvent*) override {
-    ++Count;
-    return false;
-  }
-};
-}  // namespace
-
-void ProcessEvents() {
-  forms::Ws().ProcessMessages();
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  // A real window system answers asynchronously (mapping, activation, focus): wait until it
-  // has been quiet for a while.
-  static EventCounter* counter = [] {
-    auto* c = new EventCounter;
-    qApp->installEventFilter(c);
-    return c;
-  }();
-  QElapsedTimer total;
-  total.start();
-  int seen = -1;
-  while (seen != counter->Count && total.elapsed() < 2000) {
-    seen = counter->Count;
-    QTest::qWait(40);
+bool WaitUntil(const std::function<bool()>& condition, std::string_view what) {
+  QElapsedTimer waited;
+  waited.start();
+  const auto limit = std::chrono::milliseconds(kDeadline).count();
+  for (;;) {
     forms::Ws().ProcessMessages();
+    if (condition()) return true;
+    if (waited.elapsed() > limit) break;
+    QTest::qWait(10);
   }
+  ADD_FAILURE() << "Timed out after " << kDeadline.count() << " s waiting for " << what;
+  return false;
 }
+
+namespace {
+
+// Asks the window manager to activate the window as a taskbar or pager does for a user's
+// click (source 2 of _NET_ACTIVE_WINDOW). A request in the program's own name (what
+// activateWindow sends) may be refused by the manager's focus-stealing prevention, as it
+// should be: a user's request is always carried out.
+bool ActivateAsTheUser(QWidget* window) {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return false;
+  xcb_connection_t* connection = x11->connection();
+  const char name[] = "_NET_ACTIVE_WINDOW";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+  if (!atom) return false;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window->winId());
+  event.type = atom->atom;
+  event.data.data32[0] = 2;
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  free(atom);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_send_event(connection, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+  return true;
+}
+
+}  // namespace
 
 void Activate(TCustomForm* form) {
   QWidget* window = WidgetOf(form->Handle());
-  window->activateWindow();
-  // Tests that need the window active check it themselves.
-  static_cast<void>(
-      QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000));
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || !ActivateAsTheUser(window))
+    window->activateWindow();
+  WaitUntil([window] { return QApplication::activeWindow() == window; },
+            "the window " + forms::ToUtf8(form->Name()) + " to become active");
   ProcessEvents();
 }
+
+namespace {
+
+BoxSeen Read(QMessageBox* box) {
+  BoxSeen b;
+  b.Caption = FromQString(box->windowTitle());
+  b.Text = FromQString(box->text());
+  b.Icon = box->icon() == QMessageBox::NoIcon     ? Icon::None
+           : box->icon() == QMessageBox::Critical ? Icon::Error
+                                                  : Icon::Other;
+  if (b.Icon == Icon::None && !box->iconPixmap().isNull()) b.Icon = Icon::Other;
+  for (QAbstractButton* button : box->buttons()) b.Buttons.push_back(FromQString(button->text()));
+  b.Owner = dynamic_cast<TCustomForm*>(ControlOf(box->parentWidget()));
+  b.ApplicationModal = box->windowModality() == Qt::ApplicationModal;
+  return b;
+}
+
+// Where the window manager draws a frame, the box's frame is known once the box is exposed and
+// the manager has told its extents.
+bool Placed(QMessageBox* box) {
+  QWindow* window = box->windowHandle();
+  if (!window || !window->isExposed()) return false;
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+  return !window->frameMargins().isNull();
+}
+
+}  // namespace
 
 std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
                                const std::function<void()>& whileOpen) {
   std::optional<BoxSeen> seen;
   bool done = false;
-  // Polls from inside the box's own nested loop until the box is up.
+  QElapsedTimer waited;
+  waited.start();
+  const auto limit = std::chrono::milliseconds(kDeadline).count();
+  // Polls from inside the box's own nested loop until the box is up and placed.
   std::function<void()> poll = [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) {
-      if (!done) QTimer::singleShot(10, poll);
+    if (done) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (modal && !box) {
+      ADD_FAILURE() << "A modal window that is not a message box opened: "
+                    << modal->metaObject()->className() << " \""
+                    << modal->windowTitle().toStdString() << "\"";
+      modal->close();
+    }
+    if (!box || !box->isVisible() || !Placed(box)) {
+      if (waited.elapsed() > limit) {
+        if (box)
+          ADD_FAILURE() << "The box was not placed on the screen within " << kDeadline.count()
+                        << " s";
+        else
+          ADD_FAILURE() << "No message box opened within " << kDeadline.count() << " s";
+        if (box) box->done(0);
+        return;
+      }
+      QTimer::singleShot(10, poll);
       return;
     }
-    BoxSeen b;
-    b.Caption = FromQString(box->windowTitle());
-    b.Text = FromQString(box->text());
-    b.ErrorIcon = box->icon() == QMessageBox::Critical;
-    for (QAbstractButton* button : box->buttons()) b.Buttons.push_back(FromQString(button->text()));
-    b.Owner = dynamic_cast<TCustomForm*>(ControlOf(box->parentWidget()));
-    b.ApplicationModal = box->windowModality() == Qt::ApplicationModal;
-    seen = b;
+    seen = Read(box);
     if (whileOpen) whileOpen();
+    if (!box->isVisible()) return;
     switch (how) {
       case Dismiss::Ok: QTest::mouseClick(box->buttons().front(), Qt::LeftButton); break;
       case Dismiss::Enter: QTest::keyClick(box, Qt::Key_Return); break;
       case Dismiss::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
       case Dismiss::CloseBox: box->close(); break;
     }
+    // A box that stays open would hold the test in its loop: fail and close it.
+    QPointer<QMessageBox> left(box);
+    QTimer::singleShot(std::chrono::milliseconds(kDeadline), box, [left] {
+      if (!left || !left->isVisible()) return;
+      ADD_FAILURE() << "The box did not close when dismissed";
+      left->done(0);
+    });
   };
   QTimer::singleShot(0, poll);
   action();
   done = true;
   ProcessEvents();
   return seen;
+}
+
+TRect OpenBoxFrame() {
+  QWidget* box = QApplication::activeModalWidget();
+  if (!box) return {};
+  const QRect frame = box->frameGeometry();
+  return Bounds(frame.x(), frame.y(), frame.width(), frame.height());
 }
 
 String CopyOpenBox() {
@@ -162,6 +240,11 @@ TCustomForm* ActiveWindowForm() {
 }
 
 bool IsOnScreen(TCustomForm* form) { return WidgetOf(form->Handle())->isVisible(); }
+
+TRect WorkAreaOf(TCustomForm* form) {
+  const QRect area = WidgetOf(form->Handle())->screen()->availableGeometry();
+  return Bounds(area.x(), area.y(), area.width(), area.height());
+}
 
 std::pair<int, int> MemoSelection(TWinControl* memo) {
   const QTextCursor cursor = static_cast<QPlainTextEdit*>(WidgetOf(memo->Handle()))->textCursor();

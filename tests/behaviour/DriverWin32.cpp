@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include <gtest/gtest.h>
+
 #include "Driver.h"
 #include "Win32WidgetSet.h"
 
@@ -187,7 +189,7 @@ BoxSeen Read(HWND box) {
     } else if (ClassOf(child) == u"Static") {
       if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
         const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-        if (icon && icon == errorIcon) seen.ErrorIcon = true;
+        if (icon) seen.Icon = icon == errorIcon ? Icon::Error : Icon::Other;
       } else if (const String text = TextOf(child); !text.empty()) {
         seen.Text = seen.Text.empty() ? text : seen.Text + u"\n" + text;
       }
@@ -226,17 +228,38 @@ struct BoxWatch {
   const std::function<void()>* WhileOpen;
   std::optional<BoxSeen> Seen;
   bool Busy = false;
+  std::chrono::steady_clock::time_point Deadline;
+  HWND Dismissed = nullptr;  // the box once dismissed, to close it if it stays
+  bool GaveUp = false;
 };
 BoxWatch* gWatch = nullptr;
 
 void CALLBACK PollForBox(HWND, UINT, UINT_PTR, DWORD) {
-  if (!gWatch || gWatch->Busy || gWatch->Seen) return;
+  if (!gWatch || gWatch->Busy || gWatch->GaveUp) return;
+  const bool late = std::chrono::steady_clock::now() > gWatch->Deadline;
+  if (gWatch->Seen) {
+    // A box that stays open would hold the test in its loop: fail and close it.
+    if (late && IsWindow(gWatch->Dismissed) && IsWindowVisible(gWatch->Dismissed)) {
+      ADD_FAILURE() << "The box did not close when dismissed";
+      EndDialog(gWatch->Dismissed, IDOK);
+      gWatch->GaveUp = true;
+    }
+    return;
+  }
   const HWND box = OpenBox();
-  if (!box) return;
+  if (!box) {
+    if (late) {
+      ADD_FAILURE() << "No message box opened within " << kDeadline.count() << " s";
+      gWatch->GaveUp = true;
+    }
+    return;
+  }
   gWatch->Busy = true;
   gWatch->Seen = Read(box);
   if (*gWatch->WhileOpen) (*gWatch->WhileOpen)();
   if (IsWindow(box)) DismissBox(box, gWatch->How);
+  gWatch->Dismissed = box;
+  gWatch->Deadline = std::chrono::steady_clock::now() + kDeadline;
   gWatch->Busy = false;
 }
 
@@ -250,27 +273,33 @@ void RequestClose(TCustomForm* form) {
   SendMessageW(HwndOf(form->Handle()), WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-void ProcessEvents() {
-  // What the system answers by posting (activation, focus, the backend's own requests) may
-  // arrive a moment later: pump until the queue has stayed empty for a short while.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  forms::Ws().ProcessMessages();
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT) == WAIT_TIMEOUT) break;
+void ProcessEvents() { forms::Ws().ProcessMessages(); }
+
+bool WaitUntil(const std::function<bool()>& condition, std::string_view what) {
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  for (;;) {
     forms::Ws().ProcessMessages();
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > deadline) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
+  ADD_FAILURE() << "Timed out after " << kDeadline.count() << " s waiting for " << what;
+  return false;
 }
 
 void Activate(TCustomForm* form) {
   const HWND window = HwndOf(form->Handle());
   SetForegroundWindow(window);
   SetActiveWindow(window);
+  WaitUntil([window] { return GetActiveWindow() == window; },
+            "the window " + forms::ToUtf8(form->Name()) + " to become active");
   ProcessEvents();
 }
 
 std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
                                const std::function<void()>& whileOpen) {
   BoxWatch watch{how, &whileOpen, std::nullopt};
+  watch.Deadline = std::chrono::steady_clock::now() + kDeadline;
   BoxWatch* outer = gWatch;
   gWatch = &watch;
   const UINT_PTR timer = SetTimer(nullptr, 0, 10, PollForBox);
@@ -279,6 +308,12 @@ std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
   gWatch = outer;
   ProcessEvents();
   return watch.Seen;
+}
+
+TRect OpenBoxFrame() {
+  RECT frame{};
+  if (const HWND box = OpenBox()) GetWindowRect(box, &frame);
+  return {frame.left, frame.top, frame.right, frame.bottom};
 }
 
 String CopyOpenBox() {
@@ -313,6 +348,14 @@ TWinControl* FocusedControl() { return ControlOf(GetFocus()); }
 TCustomForm* ActiveWindowForm() { return dynamic_cast<TCustomForm*>(ControlOf(GetActiveWindow())); }
 
 bool IsOnScreen(TCustomForm* form) { return IsWindowVisible(HwndOf(form->Handle())); }
+
+TRect WorkAreaOf(TCustomForm* form) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromWindow(HwndOf(form->Handle()), MONITOR_DEFAULTTONEAREST), &info);
+  const RECT& r = info.rcWork;
+  return {r.left, r.top, r.right, r.bottom};
+}
 
 std::pair<int, int> MemoSelection(TWinControl* memo) {
   DWORD start = 0, end = 0;

@@ -1,18 +1,26 @@
 // What the program leaves behind when the window system or memory fails it, and what the user
 // is told. Faults are injected in front of the real backend and in operator new; the failure
 // then takes the program's real path.
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#endif
 
-#include <cstdlib>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include "FailingAllocator.h"
 #include "FaultyWidgetSet.h"
-#include "Platform.h"
 #include "Program.h"
-#include "Rules.h"
 #include "Wine.h"
 
 using driver::Dismiss;
@@ -28,10 +36,22 @@ constexpr unsigned kWindowSystemError = 1816;
 constexpr unsigned kWindowSystemError = 12;
 #endif
 
-// What the error box says for that failure.
+// What the error box says for that failure: the format written out, with the system's own
+// text for the code read from the system.
 String OSErrorText() {
-  return forms::ErrorBoxMessage(forms::OSErrorMessage(
-      kWindowSystemError, forms::platform::SystemErrorText(kWindowSystemError)));
+#ifdef _WIN32
+  wchar_t text[512] = {};
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 kWindowSystemError, 0, text, 512, nullptr);
+  String message = reinterpret_cast<const char16_t*>(text);
+  while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n'))
+    message.pop_back();
+  // The system's text ends in a full stop already.
+  return u"System Error.  Code: 1816.\r\n" + message;
+#else
+  // strerror's text has no full stop; the box adds one.
+  return u"System Error.  Code: 12.\r\n" + forms::FromUtf8(std::strerror(ENOMEM)) + u".";
+#endif
 }
 
 class FailureTest : public ProgramTest {
@@ -47,17 +67,19 @@ protected:
           arm();
           forms::events::Click(button);
         },
-        Dismiss::Ok);
-    driver::ProcessEvents();
+        Dismiss::Ok, [] { ExpectCentredOnMonitorOf(Form1); });
     EXPECT_TRUE(box.has_value());
     if (!box) return {};
-    EXPECT_EQ(box->Caption, Application->Title());
-    EXPECT_TRUE(box->ErrorIcon);
+    EXPECT_EQ(box->Caption, u"Orvex");
+    EXPECT_EQ(box->Icon, driver::Icon::Error);
     EXPECT_EQ(box->Buttons, std::vector<String>{u"OK"});
     EXPECT_EQ(box->Owner, Form1);
     EXPECT_TRUE(box->ApplicationModal);
-    EXPECT_EQ(driver::ActiveWindowForm(), Form1);
-    EXPECT_EQ(driver::FocusedControl(), focusBefore);
+    driver::WaitUntil(
+        [focusBefore] {
+          return driver::ActiveWindowForm() == Form1 && driver::FocusedControl() == focusBefore;
+        },
+        "Form1 to be active again with its focus back after the error box closed");
     return *box;
   }
 
@@ -127,22 +149,74 @@ TEST_F(FailureTest, Button1WhenTheWindowCannotBeShown) {
 namespace {
 
 // Runs the program's start with a failure injected (see StartupFailureMain.cpp); returns its
-// exit code, with what it wrote to stderr in output.
+// exit code, with what it wrote to stderr in output. A run that does not end within the
+// deadline fails the test and is killed.
 int RunStartWithFailure(const char* fault, std::string& output) {
   const std::string log = ::testing::TempDir() + "startup-failure.log";
-  std::string command =
-      std::string("\"") + ORVEX_STARTUP_FAILURE_EXE + "\" " + fault + " 2>\"" + log + "\"";
+  int code = -1;
 #ifdef _WIN32
-  // cmd /c drops the first and the last quote of a line with more than two: give it a pair.
-  command = "\"" + command + "\"";
-#endif
-  int status = std::system(command.c_str());
-#ifndef _WIN32
-  status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE err = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdError = err;
+  String line =
+      u"\"" + forms::FromUtf8(ORVEX_STARTUP_FAILURE_EXE) + u"\" " + forms::FromUtf8(fault);
+  std::wstring command(line.begin(), line.end());
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    ADD_FAILURE() << "could not start " << ORVEX_STARTUP_FAILURE_EXE;
+  } else {
+    const DWORD limit = static_cast<DWORD>(std::chrono::milliseconds(driver::kDeadline).count());
+    if (WaitForSingleObject(process.hProcess, limit) == WAIT_TIMEOUT) {
+      ADD_FAILURE() << "startup-failure " << fault << " did not exit within "
+                    << driver::kDeadline.count() << " s";
+      TerminateProcess(process.hProcess, 99);
+      WaitForSingleObject(process.hProcess, INFINITE);
+    } else {
+      DWORD exitCode = 0;
+      GetExitCodeProcess(process.hProcess, &exitCode);
+      code = static_cast<int>(exitCode);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(err);
+#else
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string exe = ORVEX_STARTUP_FAILURE_EXE;
+  std::string arg = fault;
+  char* argv[] = {exe.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "could not start " << exe << ": " << std::strerror(spawned);
+    return -1;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + driver::kDeadline;
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    ADD_FAILURE() << "startup-failure " << fault << " did not exit within "
+                  << driver::kDeadline.count() << " s";
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  } else if (WIFEXITED(status)) {
+    code = WEXITSTATUS(status);
+  }
 #endif
   std::ifstream in(log, std::ios::binary);
   output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return status;
+  return code;
 }
 
 }  // namespace

@@ -130,24 +130,27 @@ TEST_P(MessageBoxDismissal, BoxIsTheTitledModalOkBoxAndFocusComesBack) {
   size_t windowsWhileOpen = 0;
   const auto box = driver::WithBox([] { driver::Click(Form1->Button4); }, GetParam(),
                                    [&] {
+                                     ExpectCentredOnMonitorOf(Form1);
                                      // Every other window is disabled: a click on Button3 opens
                                      // nothing.
                                      driver::Click(Form1->Button3);
                                      windowsWhileOpen = SecondaryWindows().size();
                                    });
   ASSERT_TRUE(box.has_value());
-  EXPECT_EQ(box->Caption, Application->Title());
+  EXPECT_EQ(box->Caption, u"Orvex");
   EXPECT_EQ(box->Text, u"真");
-  EXPECT_FALSE(box->ErrorIcon);
+  EXPECT_EQ(box->Icon, driver::Icon::None);
   EXPECT_EQ(box->Buttons, std::vector<String>{u"OK"});
   EXPECT_EQ(box->Owner, Form1);
   EXPECT_TRUE(box->ApplicationModal);
   EXPECT_EQ(windowsWhileOpen, 1u);
 
-  driver::ProcessEvents();
+  driver::WaitUntil(
+      [] {
+        return driver::ActiveWindowForm() == Form1 && driver::FocusedControl() == Form1->Button4;
+      },
+      "Form1 to be active again with Button4 focused after the box closed");
   EXPECT_EQ(SecondaryWindows().size(), 1u);
-  EXPECT_EQ(driver::ActiveWindowForm(), Form1);
-  EXPECT_EQ(driver::FocusedControl(), Form1->Button4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, MessageBoxDismissal,
@@ -162,8 +165,7 @@ TEST_F(ProgramTest, CtrlCCopiesTheBoxInTheFamiliarLayout) {
   driver::WithBox([] { driver::Click(Form1->Button4); }, Dismiss::Ok,
                   [&] { copied = driver::CopyOpenBox(); });
   const String rule = u"---------------------------\r\n";
-  EXPECT_EQ(copied,
-            rule + Application->Title() + u"\r\n" + rule + u"假\r\n" + rule + u"OK   \r\n" + rule);
+  EXPECT_EQ(copied, rule + u"Orvex\r\n" + rule + u"假\r\n" + rule + u"OK   \r\n" + rule);
 }
 
 TEST_F(ProgramTest, FirstActivationFocusesTheMemoWithTheCaretAtTheStart) {
@@ -206,12 +208,14 @@ TEST_F(ProgramTest, EnterAndSpaceClickTheFocusedButtonAndEscapeDoesNothing) {
   driver::PressKey(Key::Enter);
   driver::ProcessEvents();
   ASSERT_EQ(SecondaryWindows().size(), 1u);
+  AwaitActive(Newest());
 
   driver::Activate(Form1);
   Form1->Button1->SetFocus();
   driver::PressKey(Key::Space);
   driver::ProcessEvents();
   ASSERT_EQ(SecondaryWindows().size(), 2u);
+  AwaitActive(Newest());
 
   driver::Activate(Form1);
   driver::PressKey(Key::Escape);
@@ -226,11 +230,12 @@ TEST_F(ProgramTest, FocusIsRememberedWhenTheWindowIsActivatedAgain) {
   ASSERT_EQ(driver::FocusedControl(), Form1->Button3);
   driver::PressKey(Key::Enter);
   driver::ProcessEvents();
-  EXPECT_EQ(driver::ActiveWindowForm(), Newest());
+  ASSERT_EQ(SecondaryWindows().size(), 1u);
+  AwaitActive(Newest());
   EXPECT_EQ(driver::FocusedControl(), Newest()->Button1);
   driver::Activate(Form1);
-  EXPECT_EQ(driver::ActiveWindowForm(), Form1);
-  EXPECT_EQ(driver::FocusedControl(), Form1->Button3);
+  driver::WaitUntil([] { return driver::FocusedControl() == Form1->Button3; },
+                    "the focus to come back to Button3 when Form1 is active again");
 }
 
 TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
@@ -253,8 +258,8 @@ TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
     const auto box = driver::WithBox([] { driver::Click(Form1->Button2); }, Dismiss::Ok);
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->Text, c.message);
-    EXPECT_EQ(box->Caption, Application->Title());
-    EXPECT_TRUE(box->ErrorIcon);
+    EXPECT_EQ(box->Caption, u"Orvex");
+    EXPECT_EQ(box->Icon, driver::Icon::Error);
     EXPECT_EQ(box->Buttons, std::vector<String>{u"OK"});
     EXPECT_EQ(box->Owner, Form1);
     EXPECT_TRUE(box->ApplicationModal);

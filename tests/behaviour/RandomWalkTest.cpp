@@ -70,7 +70,7 @@ protected:
       if (fault == Fault::Showing) faults.FailNextShow(12);
     };
     if (fault == Fault::None) {
-      driver::Click(button);
+      Open(button);
     } else {
       const auto box = driver::WithBox(
           [&] {
@@ -78,7 +78,7 @@ protected:
             driver::Click(button);
           },
           Dismiss::Ok);
-      EXPECT_TRUE(box && box->ErrorIcon) << "no error box for a failed window";
+      EXPECT_TRUE(box && box->Icon == driver::Icon::Error) << "no error box for a failed window";
     }
     driver::ProcessEvents();
     const std::vector<TForm2*> after = SecondaryWindows();

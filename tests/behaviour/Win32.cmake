@@ -5,13 +5,17 @@ set(driver DriverWin32.cpp)
 add_executable(behaviour-tests ${driver} ${behaviour_tests})
 target_link_libraries(behaviour-tests PRIVATE orvex-units forms-backend orvex-resources
                                               GTest::gtest_main)
+# The program takes its title from its executable's name: named like this, the test program
+# takes the program's own title, "Orvex".
+set_target_properties(behaviour-tests PROPERTIES OUTPUT_NAME Orvex.behaviour-tests)
 target_include_directories(behaviour-tests PRIVATE ../support ../support/win32)
 target_compile_definitions(behaviour-tests PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
 # The program's start with a failure injected, run by the tests above as a process of its own.
 add_executable(startup-failure StartupFailureMain.cpp ${driver} ../support/FailingAllocator.cpp)
 target_include_directories(startup-failure PRIVATE ../support)
-target_link_libraries(startup-failure PRIVATE orvex-units forms-backend orvex-resources)
+target_link_libraries(startup-failure PRIVATE orvex-units forms-backend orvex-resources
+                                              GTest::gtest)
 target_compile_definitions(startup-failure PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 add_dependencies(behaviour-tests startup-failure)
 # Under Wine the tests start it by its Windows path: Wine shows the root of the Unix file

@@ -115,13 +115,25 @@ TEST(UniqueNames, FirstFreeNumberIgnoringCase) {
       {{u"Form2_1"}, u"Form2"},
   };
   for (const Case& c : cases) {
+    // Taken as the form registry takes it: by the folded name.
     auto taken = [&](const String& name) {
       for (const String& t : c.taken)
-        if (SameName(t, name)) return true;
+        if (FoldName(t) == FoldName(name)) return true;
       return false;
     };
     EXPECT_EQ(UniqueName(u"Form2", taken), c.expected);
   }
+}
+
+TEST(UniqueNames, OnlyAsciiLettersFold) {
+  const std::tuple<const char16_t*, const char16_t*, bool> cases[] = {
+      {u"Form2", u"FORM2", true},    {u"form2_1", u"Form2_1", true},
+      {u"Form2", u"Form2_1", false}, {u"Form2", u"Form3", false},
+      {u"é", u"É", false},           {u"Form_", u"FORM_", true},
+      {u"Form[", u"Form{", false},   {u"", u"", true},
+  };
+  for (const auto& [a, b, same] : cases)
+    EXPECT_EQ(FoldName(a) == FoldName(b), same) << forms::ToUtf8(a) << " / " << forms::ToUtf8(b);
 }
 
 TEST(Scaling, DesignedLengthsAtOtherDpis) {

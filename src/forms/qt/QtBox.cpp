@@ -1,6 +1,9 @@
 // Modal boxes as QMessageBoxes, placed and copied as the core says.
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -18,8 +21,30 @@ public:
 protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);  // settles the box's size
-    const TPoint p = FSpec.Place({width(), height()});
-    move(p.X, p.Y);
+    // The window manager's frame is known once the box is framed; until then the owner's,
+    // drawn by the same manager, stands in for it.
+    QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull() && parentWidget() && parentWidget()->window()->windowHandle())
+      frame = parentWidget()->window()->windowHandle()->frameMargins();
+    Place(frame);
+  }
+
+  // Framed with other margins than guessed: placed again, as a whole window. The manager
+  // tells the frame before it activates the box, or when it moves it there.
+  void moveEvent(QMoveEvent* event) override {
+    QMessageBox::moveEvent(event);
+    PlaceAgainIfFramedOtherwise();
+  }
+
+  // A box whose size settles after it is shown is centred again.
+  void resizeEvent(QResizeEvent* event) override {
+    QMessageBox::resizeEvent(event);
+    if (isVisible() && !FPlacing) Place(FramedWith());
+  }
+
+  void changeEvent(QEvent* event) override {
+    QMessageBox::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) PlaceAgainIfFramedOtherwise();
   }
 
   void keyPressEvent(QKeyEvent* event) override {
@@ -35,7 +60,29 @@ protected:
   }
 
 private:
+  // The frame's margins, once the window manager has told them; the ones guessed till then.
+  QMargins FramedWith() const {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return frame.isNull() ? FPlacedWith : frame;
+  }
+
+  void PlaceAgainIfFramedOtherwise() {
+    if (!FPlacing && FramedWith() != FPlacedWith) Place(FramedWith());
+  }
+
+  // The placement is the whole window's, frame included; Qt sets the client area's.
+  void Place(const QMargins& frame) {
+    FPlacing = true;
+    FPlacedWith = frame;
+    const QSize whole = size().grownBy(frame);
+    const TPoint p = FSpec.Place({whole.width(), whole.height()});
+    setGeometry(QRect(QPoint(p.X + frame.left(), p.Y + frame.top()), size()));
+    FPlacing = false;
+  }
+
   const BoxSpec& FSpec;
+  QMargins FPlacedWith;
+  bool FPlacing = false;
 };
 
 }  // namespace
