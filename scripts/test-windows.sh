@@ -8,10 +8,26 @@ scripts/build-windows.sh || exit 1
 export WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all
 status=0
 ctest --preset windows-x86 || status=1
+: >/tmp/orvex-wine-display.$$
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/orvex-wine-display.$$ &
 xvfb=$!
-for _ in $(seq 50); do [ -s /tmp/orvex-wine-display.$$ ] && break; sleep 0.1; done
-export DISPLAY=":$(cat /tmp/orvex-wine-display.$$)"
+# Xvfb writes its display number and a newline once it accepts connections ('read' fails
+# until the newline is there); without a display no Windows suite can run.
+end=$((SECONDS + 60))
+until IFS= read -r number </tmp/orvex-wine-display.$$ && [[ $number =~ ^[0-9]+$ ]]; do
+  if ! kill -0 "$xvfb" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; then
+    if kill -0 "$xvfb" 2>/dev/null; then
+      echo "test-windows.sh: no display: Xvfb giving its display number did not happen within 60 s" >&2
+    else
+      echo "test-windows.sh: no display: Xvfb exited before giving its display number" >&2
+    fi
+    kill "$xvfb" 2>/dev/null
+    rm -f /tmp/orvex-wine-display.$$
+    exit 1
+  fi
+  sleep 0.1
+done
+export DISPLAY=":$number"
 rm -f /tmp/orvex-wine-display.$$
 # One Wine server for the whole run, started apart from CTest: a server (and the desktop and
 # services it starts) born inside a test would hold that test's output pipe open after the

@@ -298,8 +298,11 @@ void Activate(TCustomForm* form) {
 
 std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
                                const std::function<void()>& whileOpen) {
-  BoxWatch watch{how, &whileOpen, std::nullopt};
-  watch.Deadline = std::chrono::steady_clock::now() + kDeadline;
+  BoxWatch watch{.How = how,
+                 .WhileOpen = &whileOpen,
+                 .Seen = std::nullopt,
+                 .Busy = false,
+                 .Deadline = std::chrono::steady_clock::now() + kDeadline};
   BoxWatch* outer = gWatch;
   gWatch = &watch;
   const UINT_PTR timer = SetTimer(nullptr, 0, 10, PollForBox);

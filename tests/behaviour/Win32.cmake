@@ -4,7 +4,7 @@
 set(driver DriverWin32.cpp)
 add_executable(behaviour-tests ${driver} ${behaviour_tests})
 target_link_libraries(behaviour-tests PRIVATE orvex-units forms-backend orvex-resources
-                                              GTest::gtest_main)
+                                              test-main)
 # The program takes its title from its executable's name: named like this, the test program
 # takes the program's own title, "Orvex".
 set_target_properties(behaviour-tests PROPERTIES OUTPUT_NAME Orvex.behaviour-tests)

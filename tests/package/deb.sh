@@ -23,8 +23,14 @@ check() {  # name, then a command that must succeed
 }
 stop() { echo "FAIL: $*"; echo "$passed passed, $((failed + 1)) failed"; exit 1; }
 
-if dpkg-query -W -f='${Status}' orvex 2>/dev/null | grep -q "install ok installed"; then
-  stop "a package orvex is installed already; remove it before running this test"
+# A run killed half-way leaves its package behind, which would fail every later run: whatever
+# is on the system of a package orvex (installed, half-installed, its configuration files) goes.
+state=$(dpkg-query -W -f='${db:Status-Status}' orvex 2>/dev/null)
+if [ -n "$state" ] && [ "$state" != not-installed ]; then
+  echo "deb.sh: a package orvex is on the system already ($state), left by an earlier run; purging it"
+  $sudo dpkg --purge orvex >"$work/purge.log" 2>&1 || stop "dpkg --purge orvex: $(cat "$work/purge.log")"
+  state=$(dpkg-query -W -f='${db:Status-Status}' orvex 2>/dev/null)
+  [ -z "$state" ] || [ "$state" = not-installed ] || stop "orvex is still on the system ($state) after dpkg --purge"
 fi
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >cpack.log 2>&1) ||
@@ -65,19 +71,23 @@ check "the installed desktop entry validates" desktop-file-validate /usr/share/a
 # Starts the command of the desktop entry's Exec line, found on PATH as a launcher would.
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/org.orvex.Orvex.desktop)
 check "the desktop entry's command is the installed Orvex" test "$(command -v "${exec_line%% *}")" = /usr/bin/Orvex
-check "the installed Orvex starts from its desktop entry and shows Form1" \
+check "the installed Orvex starts from its desktop entry and shows Form1 with its icon" \
   env QT_QPA_PLATFORM=xcb "$here/../x11/with-x11.sh" bash -c '
     $1 & pid=$!
-    for _ in $(seq 100); do
+    trap "kill $pid 2>/dev/null" EXIT
+    seen="no visible window Form1"
+    end=$((SECONDS + 60))
+    until [ "$SECONDS" -ge "$end" ]; do
       for id in $(xwininfo -root -tree 2>/dev/null | awk '"'"'$2 == "\"Form1\":" { print $1 }'"'"'); do
-        if xwininfo -id "$id" | grep -q IsViewable; then
-          xprop -id "$id" _NET_WM_ICON | grep -q "Icon (16 x 16)" || { echo "Form1 has no icon"; kill $pid; exit 1; }
-          kill $pid; exit 0
+        if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+          xprop -id "$id" _NET_WM_ICON | grep -q "Icon (16 x 16)" && exit 0
+          seen="Form1 ($id) without a 16x16 icon"
         fi
       done
+      kill -0 $pid 2>/dev/null || { echo "Orvex exited before showing Form1 with its icon; last seen: $seen"; exit 1; }
       sleep 0.1
     done
-    echo "no window Form1 appeared"; kill $pid; exit 1' _ "$exec_line"
+    echo "Form1 with a 16x16 icon did not appear within 60 s; last seen: $seen"; exit 1' _ "$exec_line"
 
 if DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq orvex >"$work/apt.log" 2>&1 && [ ! -e /usr/bin/Orvex ]; then
   installed=""

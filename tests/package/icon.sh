@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts Orvex on an X server with a window manager (run it through tests/x11/with-x11.sh) and
 # checks that its main window and a secondary window carry the program's icon in every size
-# it embeds, and that the main window names the program for the desktop (WM_CLASS).
+# it embeds, and that the main window names the program for the desktop (WM_CLASS). Each wait
+# polls with a long deadline and fails with what it last saw.
 #   icon.sh path/to/Orvex
 set -u
 exe=$1
+deadline=60  # seconds for any one thing to happen
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 window() {  # the first viewable window with this name
@@ -13,33 +15,47 @@ window() {  # the first viewable window with this name
     xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return; }
   done
 }
-wait_window() { for _ in $(seq 100); do w=$(window "$1"); [ -n "$w" ] && return 0; sleep 0.1; done; return 1; }
-# The sizes in a window's _NET_WM_ICON, smallest first: "16 32 48 64 128".
+wait_window() {  # name; leaves the window in $w
+  local end=$((SECONDS + deadline))
+  until w=$(window "$1"); [ -n "$w" ]; do [ "$SECONDS" -ge "$end" ] && return 1; sleep 0.1; done
+}
+# The sizes in a window's _NET_WM_ICON, smallest first: "16x16 32x32 48x48 64x64 128x128".
 icon_sizes() {
   xprop -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)):.*/\1x\2/p' |
     sort -t x -n | uniq | tr '\n' ' ' | sed 's/ $//'
 }
 expected="16x16 32x32 48x48 64x64 128x128"
+# Polls a window's icon until it holds the expected sizes; fails with what it last held.
+check_icon() {  # window, name
+  local sizes end=$((SECONDS + deadline))
+  until sizes=$(icon_sizes "$1"); [ "$sizes" = "$expected" ]; do
+    if [ "$SECONDS" -ge "$end" ]; then
+      fail "$2's _NET_WM_ICON holds '$sizes' after $deadline s, expected '$expected'"
+      return
+    fi
+    sleep 0.1
+  done
+}
 
 "$exe" &
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
-wait_window Form1 || { echo "FAIL: the main window Form1 did not appear"; echo "0 passed, 1 failed"; exit 1; }
+wait_window Form1 ||
+  { echo "FAIL: the main window Form1 did not appear within $deadline s"; echo "0 passed, 1 failed"; exit 1; }
 main=$w
-sleep 0.3
-sizes=$(icon_sizes "$main")
-[ "$sizes" = "$expected" ] || fail "Form1's _NET_WM_ICON holds '$sizes', expected '$expected'"
+check_icon "$main" Form1
+# Qt sets WM_CLASS before it maps the window.
 class=$(xprop -id "$main" WM_CLASS)
 [[ $class == *'"Orvex", "Orvex"'* ]] || fail "Form1's WM_CLASS is $class"
 
 # Button1 (at 320,24 size 89x25 in the client area at scale 1) opens a secondary window.
-xdotool windowactivate --sync "$main" 2>/dev/null || true
+timeout "$deadline" xdotool windowactivate --sync "$main" >/dev/null 2>&1 ||
+  fail "Form1 did not become the active window within $deadline s"
 xdotool mousemove --window "$main" 364 36 click 1
 if wait_window Form2; then
-  sizes=$(icon_sizes "$w")
-  [ "$sizes" = "$expected" ] || fail "Form2's _NET_WM_ICON holds '$sizes', expected '$expected'"
+  check_icon "$w" Form2
 else
-  fail "Button1 opened no window Form2"
+  fail "Button1 opened no window Form2 within $deadline s"
 fi
 
 if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi

@@ -83,15 +83,15 @@ double DeviceFontPixels(QWidget* widget) {
   return widget->font().pixelSize() * widget->devicePixelRatioF();
 }
 
-// Runs the loop until the condition holds or five seconds have passed.
+// Runs the loop until the condition holds or a minute has passed (a loaded machine is slow);
+// the caller says what it awaited when this returns false.
 bool WaitFor(const std::function<bool()>& condition) {
   QElapsedTimer timer;
   timer.start();
   while (!condition()) {
-    if (timer.elapsed() > 5000) return false;
+    if (timer.elapsed() > 60000) return false;
     QTest::qWait(20);
   }
-  QTest::qWait(100);  // let the window system settle after the change
   return true;
 }
 
@@ -102,8 +102,9 @@ protected:
     Application->MainFormOnTaskBar = true;
     Application->CreateForm(Form1);
     Application->ShowMainForm();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(W(Form1)));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W(Form1), 60000)) << "Form1 never exposed";
+    ASSERT_TRUE(WaitFor([] { return QApplication::activeWindow() == W(Form1); }))
+        << "Form1 never became the active window";
   }
 
   void TearDown() override { Application->DestroyComponents(); }
@@ -112,9 +113,9 @@ protected:
   static TForm2* OpenSecondary() {
     QWidget* button = W(Form1->Button3);
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-    EXPECT_TRUE(WaitFor([] { return Form2 && W(Form2)->isVisible(); }));
+    EXPECT_TRUE(WaitFor([] { return Form2 && W(Form2)->isVisible(); })) << "no Form2 shown";
     if (Form2) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(W(Form2)));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(W(Form2), 60000)) << "Form2 never exposed";
     }
     return Form2;
   }
@@ -275,7 +276,12 @@ TEST_F(TwoScreensReversed, AWindowDraggedOverTheBorderSettlesOnTheScreenItReache
     return main->screen() == screens[0] && XClientArea(main).size() == QSize(894, 402);
   })) << "client area on the left screen: "
       << XClientArea(main).width() << "x" << XClientArea(main).height();
-  QTest::qWait(500);
+  // A window that flips between the screens goes on changing: by the time the window manager
+  // has carried out a later move on this screen, it would have changed again.
+  const QPoint settled = XClientArea(main).topLeft();
+  XMoveTo(main, settled + QPoint(0, 50));
+  ASSERT_TRUE(WaitFor([&] { return XClientArea(main).top() > settled.y(); }))
+      << "the window did not take a later move down on the left screen";
   EXPECT_EQ(main->screen(), screens[0]);
   EXPECT_EQ(changes, 1);
   const QRect area = XClientArea(main);
