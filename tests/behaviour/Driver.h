@@ -68,6 +68,8 @@ std::pair<int, int> MemoSelection(TWinControl* memo);
 void TypeText(const String& text);
 // Erases everything in the focused memo (select all, delete).
 void ClearFocusedMemo();
+// Ctrl+Z in the focused control: the user's undo.
+void Undo();
 
 }  // namespace driver
 

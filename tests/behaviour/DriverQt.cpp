@@ -263,3 +263,11 @@ void ClearFocusedMemo() {
 }
 
 }  // namespace driver
+
+namespace driver {
+
+void Undo() {
+  if (QWidget* target = KeyTarget()) QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+}
+
+}  // namespace driver

@@ -381,3 +381,9 @@ void ClearFocusedMemo() {
 }
 
 }  // namespace driver
+
+namespace driver {
+
+void Undo() { Stroke({'Z', L'z'}, {.Ctrl = true}); }
+
+}  // namespace driver

@@ -45,12 +45,20 @@ TEST_F(ProgramTest, StartsWithTheMainWindowOnlyAsDesigned) {
 }
 
 TEST_F(ProgramTest, ResizingStretchesTheMemoDownOnlyAndLeavesTheButtons) {
-  forms::Ws().ResizeClient(Form1->Handle(), 300, 120);
-  driver::ProcessEvents();
+  // The window manager carries out a resize when it comes to it.
+  const auto resizedTo = [](int width, int height) {
+    forms::Ws().ResizeClient(Form1->Handle(), width, height);
+    driver::WaitUntil(
+        [=] {
+          const TRect client = BoundsOf(Form1);
+          return client.Width() == width && client.Height() == height;
+        },
+        "Form1 to take its new size");
+  };
+  resizedTo(300, 120);
   EXPECT_EQ(BoundsOf(Form1->Memo1), Bounds(0, 0, 281, 120));
   EXPECT_EQ(BoundsOf(Form1->Button4), Bounds(320, 159, 75, 25));
-  forms::Ws().ResizeClient(Form1->Handle(), 600, 400);
-  driver::ProcessEvents();
+  resizedTo(600, 400);
   EXPECT_EQ(BoundsOf(Form1->Memo1), Bounds(0, 0, 281, 400));
   EXPECT_EQ(BoundsOf(Form1->Button1), Bounds(320, 24, 89, 25));
 }

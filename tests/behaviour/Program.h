@@ -19,6 +19,9 @@ protected:
     Application->MainFormOnTaskBar = true;
     Application->CreateForm(Form1);
     Application->ShowMainForm();
+    // Where a window manager decides, it need not give the new window the focus: the user
+    // then clicks it.
+    driver::Activate(Form1);
     AwaitActive(Form1);
   }
 

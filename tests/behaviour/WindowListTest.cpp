@@ -49,3 +49,18 @@ TEST_F(ProgramTest, Button1DoesNotTouchTheSingleReference) {
   Open(Form1->Button2);
   EXPECT_EQ(MemoText(), u"Memo1\r\n真\r\n真");
 }
+
+TEST_F(ProgramTest, UndoDoesNotTakeAReportBack) {
+  Open(Form1->Button1);
+  driver::Activate(Form1);
+  Form1->Memo1->SetFocus();
+  driver::TypeText(u"abc");
+  Open(Form1->Button2);
+  ASSERT_EQ(MemoText(), u"abcMemo1\r\n真");
+  driver::Activate(Form1);
+  Form1->Memo1->SetFocus();
+  driver::Undo();
+  driver::ProcessEvents();
+  // The report stays; what the user typed may go.
+  EXPECT_NE(MemoText().find(u"\r\n真"), String::npos) << forms::ToUtf8(MemoText());
+}

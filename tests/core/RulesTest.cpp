@@ -136,6 +136,21 @@ TEST(UniqueNames, OnlyAsciiLettersFold) {
     EXPECT_EQ(FoldName(a) == FoldName(b), same) << forms::ToUtf8(a) << " / " << forms::ToUtf8(b);
 }
 
+// System texts arrive as UTF-8 (error texts in many languages); the core holds UTF-16.
+TEST(Text, Utf8AndUtf16EachWay) {
+  const std::pair<std::string, std::u16string> cases[] = {
+      {"Orvex", u"Orvex"},
+      {"\xC3\xA9t\xC3\xA9 \xC3\xBC", u"\u00E9t\u00E9 \u00FC"},  // two bytes each
+      {"\xE7\x9C\x9F\xE5\x81\x87", u"\u771F\u5047"},            // three bytes each
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},                      // four bytes, a surrogate pair
+      {"", u""},
+  };
+  for (const auto& [utf8, utf16] : cases) {
+    EXPECT_EQ(FromUtf8(utf8), utf16) << utf8;
+    EXPECT_EQ(ToUtf8(utf16), utf8) << utf8;
+  }
+}
+
 TEST(Scaling, DesignedLengthsAtOtherDpis) {
   const std::tuple<int, int, int> cases[] = {
       {447, 96, 447}, {447, 144, 671}, {447, 192, 894}, {201, 144, 302},
