@@ -9,16 +9,14 @@
 
 #include "Driver.h"
 #include "Forms.h"
+#include "ProgramStart.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
 class ProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    Application->MainFormOnTaskBar = true;
-    Application->CreateForm(Form1);
-    Application->ShowMainForm();
+    testing_support::StartProgram();
     // Where a window manager decides, it need not give the new window the focus: the user
     // then clicks it.
     driver::Activate(Form1);

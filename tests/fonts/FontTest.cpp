@@ -30,6 +30,7 @@
 #include "Dispatch.h"
 #include "FallbackFont.h"
 #include "Forms.h"
+#include "ProgramStart.h"
 #include "QtWidgetSet.h"
 #include "SysUtils.h"
 #include "Unit1.h"
@@ -127,10 +128,7 @@ using Case = std::tuple<bool, std::string>;
 class FontTest : public ::testing::TestWithParam<Case> {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    Application->MainFormOnTaskBar = true;
-    Application->CreateForm(Form1);
-    Application->ShowMainForm();
+    testing_support::StartProgram();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(Form1->Handle()), kDeadlineMs))
         << "awaited Form1's window exposed for " << kDeadlineMs / 1000 << " s";
   }

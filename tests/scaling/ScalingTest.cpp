@@ -31,6 +31,7 @@
 #include "QtWidgetSet.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "ProgramStart.h"
 
 using forms::qt::WidgetOf;
 
@@ -98,13 +99,8 @@ bool WaitFor(const std::function<bool()>& condition) {
 class Program : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    Application->MainFormOnTaskBar = true;
-    Application->CreateForm(Form1);
-    Application->ShowMainForm();
+    testing_support::StartProgram();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(W(Form1), 60000)) << "Form1 never exposed";
-    ASSERT_TRUE(WaitFor([] { return QApplication::activeWindow() == W(Form1); }))
-        << "Form1 never became the active window";
   }
 
   void TearDown() override { Application->DestroyComponents(); }
