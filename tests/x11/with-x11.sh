@@ -48,6 +48,14 @@ until IFS= read -r number <"$tmp/display" && [[ $number =~ ^[0-9]+$ ]]; do
   sleep 0.1
 done
 export DISPLAY=":$number"
+# Clients can connect once the server answers one.
+end=$((SECONDS + deadline))
+until xprop -root >/dev/null 2>&1; do
+  kill -0 "$xvfb" 2>/dev/null || { wait "$xvfb"; setup_failed "Xvfb exited with status $? before answering a client:" "$tmp/xvfb.log"; }
+  [ "$SECONDS" -ge "$end" ] &&
+    setup_failed "Xvfb answering a client on $DISPLAY did not happen within $deadline s; Xvfb's log:" "$tmp/xvfb.log"
+  sleep 0.1
+done
 
 openbox >"$tmp/openbox.log" 2>&1 &
 wm=$!
