@@ -1,0 +1,863 @@
+#!/usr/bin/env python3
+"""Plants realistic faults into a scratch copy of Orvex, one at a time, and reports which of
+them no test catches.
+
+For each fault in the table below: apply it to the scratch copy, rebuild incrementally, run the
+test suite, record whether a test (or the compiler) caught it, put the file back, go on. The
+working tree is copied as it is, uncommitted changes included; build/ and .git are left out,
+and nothing is ever written into the working tree itself.
+
+    scripts/plant-faults.py --list                 the faults, and any whose search text is stale
+    scripts/plant-faults.py                        every fault the Linux build can try
+    scripts/plant-faults.py --only ID[,ID...]      a few of them
+    scripts/plant-faults.py --windows              the Windows backend's faults too (wine64)
+    scripts/plant-faults.py --keep                 keep the scratch folder afterwards
+    scripts/plant-faults.py --scratch DIR          use DIR (kept; an earlier run's build is reused)
+    scripts/plant-faults.py --committed            copy the last commit, not the working tree
+
+It is run by hand and takes a while: each fault costs an incremental build and a test run
+(about two minutes on Linux when no test catches it; longer under Wine). The unmodified copy's
+tests run first: if they fail, every fault would look caught, so the run stops there. Tests
+run in two stages, the quick ones first, so a caught fault usually stops early; a failing test
+gets a second run (--tries), so a flaky one is not taken for a catch; the package tests (which
+install into the system) are left out unless --package is given. The Linux build is configured
+with warnings as errors, as CI builds it (--no-werror to change that).
+
+Exit code 0 means the run took place: the list of UNCAUGHT faults is its result. Exit code 2:
+the scratch copy could not be configured or built, or its unmodified tests failed.
+"""
+
+import argparse
+import dataclasses
+import io
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tarfile
+import tempfile
+import time
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parent.parent
+
+
+@dataclasses.dataclass(frozen=True)
+class Fault:
+    id: str
+    description: str
+    file: str
+    search: str
+    replace: str
+
+    @property
+    def platform(self):
+        """Which build can show the fault: 'linux', 'windows' or 'both'."""
+        if self.file.startswith("src/forms/win32/") or self.file.endswith("PlatformWindows.cpp"):
+            return "windows"
+        if self.file.startswith("src/forms/qt/") or self.file.endswith("PlatformPosix.cpp"):
+            return "linux"
+        return "both"
+
+
+# Each search text must occur exactly once in its file; otherwise the fault is reported stale.
+# Every replacement compiles without warnings, so the Windows build (warnings as errors) takes
+# it as well and the tests get to see it.
+FAULTS = [
+    # --- The program's units -------------------------------------------------------------
+    Fault("unit2-form2-not-cleared",
+          "closing a secondary window no longer clears Form2: Button4 keeps saying 真",
+          "src/orvex/Unit2.cpp",
+          "  Action = caFree;\n  Form2 = nullptr;\n",
+          "  Action = caFree;\n"),
+    Fault("unit2-hide-not-free",
+          "a closed secondary window is only hidden (caHide), never destroyed",
+          "src/orvex/Unit2.cpp",
+          "Action = caFree;",
+          "Action = caHide;"),
+    Fault("unit1-button2-skips-first",
+          "Button2 leaves out the first entry of the window list",
+          "src/orvex/Unit1.cpp",
+          "for (int i = 0; i < length; ++i)",
+          "for (int i = 1; i < length; ++i)"),
+    Fault("unit1-button2-newest-first",
+          "Button2 reports the window list newest first",
+          "src/orvex/Unit1.cpp",
+          "for (int i = 0; i < length; ++i) Memo1->Lines->Add(Form[i]",
+          "for (int i = length - 1; i >= 0; --i) Memo1->Lines->Add(Form[i]"),
+    Fault("unit1-button1-sets-form2",
+          "Button1 also stores its new window in Form2, so Button4 says 真 after Button1",
+          "src/orvex/Unit1.cpp",
+          "Form[n] = new TForm2(this);",
+          "Form[n] = Form2 = new TForm2(this);"),
+    Fault("unit1-box-at-corner",
+          "Button4's box opens at the screen's top left corner instead of centred",
+          "src/orvex/Unit1.cpp",
+          "u\"假\", -1, -1);",
+          "u\"假\", 0, 0);"),
+    Fault("orvex-no-main-form-on-taskbar",
+          "MainFormOnTaskBar dropped: secondary windows get taskbar buttons and can go behind "
+          "the main window",
+          "src/orvex/Orvex.cpp",
+          "  Application->MainFormOnTaskBar = true;\n",
+          ""),
+    # --- The core's rules ----------------------------------------------------------------
+    Fault("rules-full-stop-off-by-one",
+          "error box full stop rule uses '>=': a message ending in '.' gets a second one",
+          "src/forms/Rules.cpp",
+          "message.back() > u'.'",
+          "message.back() >= u'.'"),
+    Fault("rules-title-first-letter-lowered",
+          "the title is lower-cased whole, its first letter too ('orvex', not 'Orvex')",
+          "src/forms/Rules.cpp",
+          "return stem.substr(0, first) + lower(stem.substr(first));",
+          "return lower(stem.substr(0, first)) + lower(stem.substr(first));"),
+    Fault("rules-empty-memo-not-empty",
+          "Lines.Add treats an emptied memo like text without a line break: the report starts "
+          "with a blank line",
+          "src/forms/Rules.cpp",
+          "return text.empty() || text.ends_with(kLineBreak);",
+          "return text.ends_with(kLineBreak);"),
+    Fault("rules-name-fold-range",
+          "name folding shifts capitals too, so the unique-name rule tells FORM2 from form2",
+          "src/forms/Rules.cpp",
+          "if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);",
+          "if (c >= u'A' && c <= u'z') c = static_cast<char16_t>(c - 32);"),
+    Fault("rules-box-centre-uses-width",
+          "boxes are centred vertically with their width instead of their height",
+          "src/forms/Rules.cpp",
+          "area.Top + (area.Height() - box.cy) / 2",
+          "area.Top + (area.Height() - box.cx) / 2"),
+    Fault("rules-scale-truncates",
+          "scaling for DPI truncates instead of rounding (447 at 144 DPI gives 670, not 671)",
+          "src/forms/Rules.cpp",
+          "return static_cast<int>(std::lround(static_cast<double>(value) * dpi / designDpi));",
+          "return static_cast<int>(static_cast<double>(value) * dpi / designDpi);"),
+    Fault("rules-placement-off-right-edge",
+          "a window following the active one to another monitor may hang off its right edge",
+          "src/forms/Rules.cpp",
+          "  if (left + window.Width() > activeMonitor.Right) left = activeMonitor.Right - "
+          "window.Width();\n",
+          ""),
+    # --- The core: forms, controls, events, boxes, text --------------------------------
+    Fault("forms-release-at-once",
+          "Release destroys the form at once instead of after the current event",
+          "src/forms/Forms.cpp",
+          "Ws().PostTask([id] { forms::Dispatch([id] { delete Registry().Find(id); }); });",
+          "delete Registry().Find(id);"),
+    Fault("forms-tab-order-reversed",
+          "Tab walks the controls in reverse tab order",
+          "src/forms/Forms.cpp",
+          "return a->TabOrder < b->TabOrder;",
+          "return a->TabOrder > b->TabOrder;"),
+    Fault("forms-focus-not-remembered",
+          "a control focused by the mouse or the program is forgotten: reactivating the window "
+          "focuses another",
+          "src/forms/Forms.cpp",
+          "if (control && control != this) FActiveControl = control;",
+          "if (control && control == this) FActiveControl = control;"),
+    Fault("forms-caret-at-end",
+          "on the first activation the memo's caret goes to the end of its text, not the start",
+          "src/forms/Forms.cpp",
+          "memo->SetCaret(0);",
+          "memo->SetCaret(static_cast<int>(memo->Text().size()));"),
+    Fault("controls-memo-never-grows",
+          "the memo shrinks with the window but never grows past its designed height",
+          "src/forms/Controls.cpp",
+          "r = Bounds(left, 0, width, clientHeight);",
+          "r = Bounds(left, 0, width, std::min(clientHeight, form->Scale(c->Height())));"),
+    Fault("stdctrls-add-ignores-text",
+          "Lines.Add forgets the line break rule: every line goes straight after the text, "
+          "break after",
+          "src/forms/StdCtrls.cpp",
+          "Ws().MemoAppend(h, forms::LineToAppend(Ws().MemoEmptyOrEndsInLineBreak(h), text));",
+          "Ws().MemoAppend(h, forms::LineToAppend(true, text));"),
+    Fault("events-escape-closes",
+          "Escape closes the window the focused button is on",
+          "src/forms/Events.cpp",
+          "          default: return false;  // Escape included: no button answers it\n",
+          "          case Key::Escape: form->Close(); return true;\n"
+          "          default: return false;\n"),
+    Fault("events-tab-only-on-buttons",
+          "Tab in the memo no longer moves the focus on",
+          "src/forms/Events.cpp",
+          "if (key == Key::Tab && !shift.Ctrl && !shift.Alt) {",
+          "if (key == Key::Tab && !shift.Ctrl && !shift.Alt && IsButton(control)) {"),
+    Fault("events-memo-keys-taken",
+          "arrows and Enter act as on a button in the memo too: they move the focus instead "
+          "of the caret, and Enter breaks no line",
+          "src/forms/Events.cpp",
+          "        if (!IsButton(control)) return false;\n",
+          ""),
+    Fault("dialogs-focus-not-given-back",
+          "after a box the control that had the focus does not get it back",
+          "src/forms/Dialogs.cpp",
+          "    if (TWinControl* control = back->ActiveControl()) control->SetFocus();\n",
+          ""),
+    Fault("dialogs-primary-monitor",
+          "boxes are centred on the primary monitor, not on the active window's monitor",
+          "src/forms/Dialogs.cpp",
+          "owner ? Ws().MonitorOf(owner->Handle()).WorkArea : Ws().Monitors().front().WorkArea;",
+          "Ws().Monitors().front().WorkArea;"),
+    Fault("system-utf8-two-byte",
+          "UTF-8 text with two-byte characters (é, ü: system error texts in many languages) "
+          "comes out garbled",
+          "src/forms/System.cpp",
+          "cp = ((b & 0x1Fu) << 6)",
+          "cp = ((b & 0x1Fu) << 5)"),
+    # --- The Qt backend ------------------------------------------------------------------
+    Fault("qt-title-not-lower-cased",
+          "the Qt backend's lower-casing returns the text as it is: an ORVEX executable's "
+          "boxes say 'ORVEX'",
+          "src/forms/qt/QtWidgetSet.cpp",
+          "return FromQString(ToQString(text).toLower());",
+          "return FromQString(ToQString(text));"),
+    Fault("qt-box-window-modal",
+          "the Qt box is modal to its owner only: other windows take clicks while it is open",
+          "src/forms/qt/QtBox.cpp",
+          "box.setWindowModality(Qt::ApplicationModal);",
+          "box.setWindowModality(Qt::WindowModal);"),
+    Fault("qt-box-information-icon",
+          "the Qt message box gets an information icon",
+          "src/forms/qt/QtBox.cpp",
+          "QMessageBox::Critical : QMessageBox::NoIcon",
+          "QMessageBox::Critical : QMessageBox::Information"),
+    Fault("qt-memo-batch-keeps-last",
+          "the Qt memo's batched flush keeps only the last line added in one turn",
+          "src/forms/qt/QtControls.cpp",
+          "    it.value() += text;\n",
+          "    it.value() = text;\n"),
+    Fault("qt-memo-reports-undoable",
+          "appended report lines go into the Qt memo's undo history: Ctrl+Z takes them away",
+          "src/forms/qt/QtControls.cpp",
+          "  doc->setUndoRedoEnabled(false);\n",
+          ""),
+    Fault("qt-owner-declared-before-show",
+          "the owner is declared before the window is shown, when Qt still clears it: secondary "
+          "windows are not kept in front of the main window",
+          "src/forms/qt/QtWidgetSet.cpp",
+          "  const auto declareOwner = qScopeGuard([widget] { DeclareOwner(widget); });\n",
+          "  DeclareOwner(widget);\n"),
+    Fault("qt-screen-change-new-factor",
+          "a window moved to a screen of another scale factor is resized with the new factor",
+          "src/forms/qt/QtWidgetSet.cpp",
+          "QSize(qRound(device.width() / before), qRound(device.height() / before))",
+          "QSize(qRound(device.width() / after), qRound(device.height() / after))"),
+    # --- The Windows API backend ---------------------------------------------------------
+    Fault("win32-box-information-icon",
+          "the Windows message box gets an information icon",
+          "src/forms/win32/Win32Box.cpp",
+          "MB_ICONERROR : 0;",
+          "MB_ICONERROR : MB_ICONINFORMATION;"),
+    Fault("win32-box-owner-modal",
+          "the Windows box disables only its owner: other windows take clicks while it is open",
+          "src/forms/win32/Win32Box.cpp",
+          "      EnableWindow(window, FALSE);\n",
+          ""),
+    Fault("win32-memo-report-replaces-text",
+          "Button2's lines replace the Windows memo's whole text instead of going at its end",
+          "src/forms/win32/Win32Controls.cpp",
+          "SendMessageW(memo, EM_SETSEL, end, static_cast<LPARAM>(end));",
+          "SendMessageW(memo, EM_SETSEL, 0, static_cast<LPARAM>(end));"),
+    Fault("win32-memo-reports-undoable",
+          "appended report lines go into the Windows memo's undo: Ctrl+Z takes them away",
+          "src/forms/win32/Win32Controls.cpp",
+          "EM_REPLACESEL, FALSE,",
+          "EM_REPLACESEL, TRUE,"),
+    Fault("win32-taken-key-still-types",
+          "a key the core took still types its character: Tab out of the memo leaves a tab in it",
+          "src/forms/win32/Win32WidgetSet.cpp",
+          "    case WM_CHAR:\n      if (gDropNextChar) {\n        gDropNextChar = false;\n"
+          "        return 0;\n      }\n      break;\n",
+          ""),
+    Fault("win32-font-cell-height",
+          "Windows fonts are made with the cell height, so all text is drawn smaller",
+          "src/forms/win32/Win32WidgetSet.cpp",
+          "CreateFontW(-spec.PixelHeight,",
+          "CreateFontW(spec.PixelHeight,"),
+    Fault("win32-owned-windows-not-raised",
+          "activating a window no longer raises its owned windows with it (Wine leaves them "
+          "behind)",
+          "src/forms/win32/Win32WidgetSet.cpp",
+          "        PostMessageW(window, kRaiseOwned, 0, 0);\n",
+          ""),
+]
+
+
+# ---------------------------------------------------------------------------------------------
+# Output
+
+
+def say(text=""):
+    print(text, flush=True)
+
+
+def duration(seconds):
+    seconds = int(seconds)
+    return f"{seconds // 60}m{seconds % 60:02d}s"
+
+
+# ---------------------------------------------------------------------------------------------
+# The scratch copy
+
+SKIPPED_AT_TOP = {"build", ".git"}
+
+
+def copy_tree(source, target):
+    """Makes target hold what source holds (build/ and .git aside). A file is rewritten only
+    when its content differs, and then with a new time stamp, so incremental builds see it."""
+    source, target = Path(source), Path(target)
+    wanted = set()
+    for directory, dirs, files in os.walk(source):
+        rel_dir = Path(directory).relative_to(source)
+        if rel_dir == Path("."):
+            dirs[:] = [d for d in dirs if d not in SKIPPED_AT_TOP]
+        for name in dirs + files:
+            rel = rel_dir / name
+            wanted.add(rel)
+            src, dst = source / rel, target / rel
+            if src.is_symlink():
+                link = os.readlink(src)
+                if not dst.is_symlink() or os.readlink(dst) != link:
+                    if dst.is_dir() and not dst.is_symlink():
+                        shutil.rmtree(dst)
+                    elif dst.exists() or dst.is_symlink():
+                        dst.unlink()
+                    os.symlink(link, dst)
+            elif src.is_dir():
+                dst.mkdir(parents=True, exist_ok=True)
+            elif not dst.is_file() or dst.read_bytes() != src.read_bytes():
+                shutil.copyfile(src, dst)
+                shutil.copymode(src, dst)
+        dirs[:] = [d for d in dirs if not (Path(directory) / d).is_symlink()]
+    # What the working tree no longer has goes from the copy too.
+    for directory, dirs, files in os.walk(target, topdown=False):
+        rel_dir = Path(directory).relative_to(target)
+        if rel_dir.parts and rel_dir.parts[0] in SKIPPED_AT_TOP:
+            continue
+        for name in files + dirs:
+            rel = rel_dir / name
+            if rel.parts[0] in SKIPPED_AT_TOP or rel in wanted:
+                continue
+            path = target / rel
+            if path.is_dir() and not path.is_symlink():
+                shutil.rmtree(path)
+            else:
+                path.unlink()
+
+
+def export_committed(target):
+    """The tree of the last commit, read from git without touching its index or work tree."""
+    archive = subprocess.run(["git", "-C", str(REPO), "archive", "--format=tar", "HEAD"],
+                             stdout=subprocess.PIPE, check=True).stdout
+    with tarfile.open(fileobj=io.BytesIO(archive)) as tar:
+        if hasattr(tarfile, "data_filter"):
+            tar.extractall(target, filter="data")
+        else:
+            tar.extractall(target)
+
+
+def occurrences(root, fault):
+    path = Path(root) / fault.file
+    if not path.is_file():
+        return None
+    return path.read_text(encoding="utf-8").count(fault.search)
+
+
+def stale_reason(root, fault):
+    count = occurrences(root, fault)
+    if count is None:
+        return f"{fault.file} does not exist"
+    if count != 1:
+        return f"search text found {count} times in {fault.file}"
+    return None
+
+
+# ---------------------------------------------------------------------------------------------
+# Running commands
+
+
+def run_logged(command, cwd, log_path, timeout, env=None):
+    """Runs command with its output in log_path, in a session of its own so that a run that
+    outlives timeout is ended with everything it started. Returns (exit code or None on
+    timeout, output)."""
+    with open(log_path, "a", encoding="utf-8", errors="replace") as log:
+        log.write(f"$ {' '.join(command)}\n")
+        log.flush()
+        start = log.tell()
+        process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        try:
+            code = process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            end_group(process)
+            code = None
+        except BaseException:
+            end_group(process)
+            raise
+    with open(log_path, encoding="utf-8", errors="replace") as log:
+        log.seek(start)
+        output = log.read()
+    return code, output
+
+
+def end_group(process):
+    """Ends a process this script started in a session of its own, with everything in its
+    process group: first politely, then for good."""
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        pass
+    time.sleep(1)
+    try:
+        os.killpg(process.pid, signal.SIGKILL)  # whatever of the group is still there
+    except ProcessLookupError:
+        pass
+    process.wait()
+
+
+FAILED_SECTION = re.compile(r"The following tests FAILED:\s*\n((?:[ \t]+\d+ - .*\n?)+)")
+FAILED_ENTRY = re.compile(r"^\s*\d+ - (.+?) \(([^)]*)\)\s*$", re.M)
+INNER_FAILURE = re.compile(r"^(?:FAILED: (\S+)|\[  FAILED  \] (\S+)|FAIL: (.+))$", re.M)
+
+
+def first_failure(output):
+    """The first test ctest reports failed, with the case inside it where the test runs many
+    (x11.behaviour names the case it ran; smoke says which step)."""
+    section = FAILED_SECTION.search(output)
+    if not section:
+        return None
+    entry = FAILED_ENTRY.search(section.group(1))
+    if not entry:
+        return section.group(1).strip().splitlines()[0].strip()
+    name, how = entry.group(1).split("  #")[0].strip(), entry.group(2)
+    text = name if how == "Failed" else f"{name} ({how})"
+    inner = INNER_FAILURE.search(test_output(output, name))
+    if inner:
+        detail = next(g for g in inner.groups() if g).strip()
+        if detail not in name:
+            text += f": {detail[:100]}"
+    return text
+
+
+def test_output(output, name):
+    """What ctest printed for the failed run of one test: from its result line to the next
+    line of ctest's own."""
+    lines = output.splitlines()
+    block = []
+    for i, line in enumerate(lines):
+        if re.search(r"Test\s+#\d+: " + re.escape(name) + r"\b.*\*\*\*", line):
+            for following in lines[i + 1:]:
+                if CTEST_LINE.match(following):
+                    break
+                block.append(following)
+            break
+    return "\n".join(block)
+
+
+CTEST_LINE = re.compile(r"^\s*(Start\s+\d+:|\d+/\d+ Test\s+#|Test\s+#|\d+% tests passed)")
+
+
+ATTEMPT_FAILED = re.compile(r"Test\s+#\d+: (\S+) \.*\s*\*\*\*(?!Skipped|Not Run)", re.M)
+
+
+def failed_attempts(output):
+    """Every test with a failed run in the output, retried or not."""
+    return set(ATTEMPT_FAILED.findall(output))
+
+
+def first_compiler_error(output):
+    lines = output.splitlines()
+    for pattern in (r": (fatal )?error:", r"undefined reference", r"CMake Error", r"\berror\b"):
+        for line in lines:
+            if re.search(pattern, line):
+                return line.strip()[:200]
+    return "the build failed"
+
+
+# ---------------------------------------------------------------------------------------------
+# The builds
+
+
+class Build:
+    """One configured build of the scratch copy and the way its tests are run."""
+
+    def __init__(self, name, scratch, args, logs):
+        self.name = name  # the preset
+        self.platform = "windows" if name.startswith("windows") else "linux"
+        self.scratch = scratch
+        self.args = args
+        self.logs = logs
+        self.env = None
+
+    def configure(self):
+        log = self.logs / f"setup-{self.name}.log"
+        command = ["cmake", "--preset", self.name]
+        if not self.args.no_werror:
+            command.append("-DORVEX_WERROR=ON")  # as CI builds
+        code, output = run_logged(command, self.scratch, log, 1800, self.env)
+        if code != 0:
+            raise SetupError(f"configuring {self.name} failed; see {log}")
+
+    def build(self, log):
+        """True when the build succeeded; the output goes to log."""
+        code, output = run_logged(
+            ["cmake", "--build", "--preset", self.name, f"-j{self.args.jobs}"],
+            self.scratch, log, self.args.build_timeout, self.env)
+        return code == 0, output
+
+    def stages(self):
+        """The ctest runs, quick tests first: the first that fails ends the test run."""
+        timeout = ["--timeout", str(self.args.test_timeout)] if self.args.test_timeout else []
+        # A test that fails passes a second run only if it is flaky: a planted fault fails it
+        # every time, so a second run keeps flakes from passing for catches.
+        tries = ["--repeat", f"until-pass:{self.args.tries}"] if self.args.tries > 1 else []
+        # Tests left out by --exclude; the second stage may then have none left, which is fine.
+        extra = f"|{self.args.exclude}" if self.args.exclude else ""
+        exclude = ["-E", self.args.exclude] if self.args.exclude else []
+        if self.name == "linux":
+            common = ["ctest", "--preset", "linux", f"-j{self.args.jobs}", "--stop-on-failure"]
+            slow = r"^x11\." if not self.args.package else r"^(x11|package)\."
+            return [common + timeout + tries + ["-E", r"^(x11|package)\." + extra],
+                    common + timeout + tries + ["-R", slow, "--no-tests=ignore"] + exclude]
+        # As scripts/test-windows.sh runs them: one at a time; the smoke test, whose real input
+        # now and then loses a click to the X focus under Wine, gets up to three runs.
+        common = ["ctest", "--preset", self.name, "--stop-on-failure"]
+        smoke_tries = ["--repeat", f"until-pass:{max(3, self.args.tries)}"]
+        return [common + timeout + tries + ["-E", "^smoke$" + extra],
+                common + timeout + smoke_tries + ["-R", "^smoke$", "--no-tests=ignore"] + exclude]
+
+    def test(self, log):
+        """(None when every test passed, else what failed first; the tests that failed a run
+        and passed the next, which say nothing about the fault)."""
+        deadline = time.monotonic() + self.args.fault_timeout
+        flaky = set()
+        for command in self.stages():
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return "(the test run ran out of time)", flaky
+            code, output = run_logged(command, self.scratch, log, remaining, self.env)
+            if code is None:
+                return "(the test run ran out of time)", flaky
+            failure = first_failure(output) if code != 0 else None
+            section = FAILED_SECTION.search(output)
+            finally_failed = set(FAILED_ENTRY.findall(section.group(1))) if section else set()
+            flaky |= failed_attempts(output) - {name for name, _ in finally_failed}
+            if code != 0:
+                return failure or f"ctest exited with {code}, see {log}", flaky
+        return None, flaky
+
+
+class WindowsBuild(Build):
+    """The windows-x64 build, its tests under wine64 on a private Xvfb server with one Wine
+    server for the whole run, as scripts/test-windows.sh sets them up."""
+
+    def __init__(self, scratch, args, logs):
+        super().__init__("windows-x64", scratch, args, logs)
+        self.xvfb = None
+        self.env = dict(os.environ, WINEPREFIX=str(scratch / "build" / "wine"), WINEDEBUG="-all")
+
+    def start_wine(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp"], pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write_end)
+        display = b""
+        deadline = time.monotonic() + 10
+        while not display.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 0.5)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                display += chunk
+        os.close(read_end)
+        if not display.strip():
+            raise SetupError("Xvfb did not start for the Windows tests")
+        self.env["DISPLAY"] = ":" + display.decode().strip()
+        log = self.logs / "setup-windows-x64.log"
+        # A Wine server started apart from CTest: one born inside a test would hold that test's
+        # output open after it ends. The first program prepares the prefix.
+        run_logged(["wineserver", "-p"], self.scratch, log, 120, self.env)
+        code, _ = run_logged([str(self.scratch / "scripts" / "wine-run.sh"), "cmd", "/c", "exit"],
+                             self.scratch, log, 900, self.env)
+        if code is None:
+            raise SetupError(f"preparing the Wine prefix timed out; see {log}")
+
+    def stop_wine(self):
+        if self.xvfb is None:
+            return
+        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60,
+                       check=False)
+        end_group(self.xvfb)
+        self.xvfb = None
+
+
+class SetupError(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------------------------
+# One fault
+
+
+@dataclasses.dataclass
+class Result:
+    fault: Fault
+    status: str  # caught, UNCAUGHT, compiler, not-run, stale
+    detail: str = ""
+    seconds: float = 0.0
+    flaky: tuple = ()  # tests that failed once and then passed on the way
+
+
+def try_fault(fault, scratch, builds, logs):
+    """Plants the fault, runs the builds that can show it, and puts the file back."""
+    path = scratch / fault.file
+    original = path.read_bytes()
+    text = original.decode("utf-8")
+    if text.count(fault.search) != 1:
+        return Result(fault, "stale", stale_reason(scratch, fault))
+    relevant = [b for b in builds if fault.platform in ("both", b.platform)]
+    if not relevant:
+        return Result(fault, "not-run", "needs --windows")
+    path.write_text(text.replace(fault.search, fault.replace), encoding="utf-8")
+    flaky = set()
+    try:
+        for build in relevant:
+            build_log = logs / f"{fault.id}.{build.name}.build.log"
+            ok, output = build.build(build_log)
+            if not ok:
+                return Result(fault, "compiler",
+                              f"{build.name} build: {first_compiler_error(output)}")
+            failure, seen = build.test(logs / f"{fault.id}.{build.name}.test.log")
+            flaky |= seen
+            if failure:
+                return Result(fault, "caught", f"{build.name}: {failure}",
+                              flaky=tuple(sorted(flaky)))
+        return Result(fault, "UNCAUGHT", " and ".join(b.name for b in relevant),
+                      flaky=tuple(sorted(flaky)))
+    finally:
+        # Written anew (a new time stamp), so the next build compiles the original again.
+        path.write_bytes(original)
+
+
+LABELS = {"caught": "caught", "UNCAUGHT": "UNCAUGHT", "compiler": "caught by the compiler",
+          "not-run": "not run", "stale": "STALE"}
+
+
+def report_line(index, total, result, width):
+    head = f"[{index:>{len(str(total))}}/{total}] {result.fault.id:<{width}} "
+    label = LABELS[result.status]
+    if result.status == "not-run":
+        label = f"not run ({result.detail})"
+        detail = ""
+    else:
+        detail = f"  {result.detail}" if result.detail and result.status != "UNCAUGHT" else ""
+    timing = f"  ({duration(result.seconds)})" if result.seconds >= 1 else ""
+    flaky = f"  [failed once, passed again: {', '.join(result.flaky)}]" if result.flaky else ""
+    return f"{head}{label}{detail}{timing}{flaky}"
+
+
+# ---------------------------------------------------------------------------------------------
+# Main
+
+
+def parse_args():
+    parser = argparse.ArgumentParser(
+        description="Plants faults into a scratch copy of Orvex one at a time, rebuilds, runs "
+                    "the tests and reports which faults no test caught.")
+    parser.add_argument("--list", action="store_true", help="list the faults and exit")
+    parser.add_argument("--only", metavar="ID[,ID...]", help="try only these faults")
+    parser.add_argument("--windows", action="store_true",
+                        help="also build windows-x64 and run its tests under wine64: the Windows "
+                             "backend's faults, and core faults the Linux tests miss")
+    parser.add_argument("--committed", action="store_true",
+                        help="copy the last commit instead of the working tree (when the "
+                             "working tree is in the middle of a change and does not build)")
+    parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
+    parser.add_argument("--scratch", metavar="DIR",
+                        help="the scratch folder (default: a new one under /tmp); when given it "
+                             "is kept, and a build already in it is reused")
+    parser.add_argument("--logs", metavar="DIR",
+                        help="where the build and test logs go (default: a new folder under "
+                             "/tmp, kept)")
+    parser.add_argument("--no-baseline", action="store_true",
+                        help="skip the test run of the unmodified copy (only if you know it "
+                             "passes: a failing suite makes every fault look caught)")
+    parser.add_argument("--exclude", metavar="REGEX",
+                        help="leave out the tests whose names match (ctest -E), e.g. one that "
+                             "fails on the unmodified copy for reasons of its own; say so when "
+                             "you report the result")
+    parser.add_argument("--package", action="store_true",
+                        help="include the package tests, which install the .deb into the system")
+    parser.add_argument("--no-werror", action="store_true",
+                        help="configure without ORVEX_WERROR (CI treats warnings as errors)")
+    parser.add_argument("--jobs", type=int, default=2, help="parallel build and test jobs (2)")
+    parser.add_argument("--tries", type=int, default=2,
+                        help="runs a failing test gets before it counts as failed (2), so that "
+                             "a flaky test is not taken for a catch")
+    parser.add_argument("--test-timeout", type=int,
+                        help="seconds a test without a limit of its own may take (default: the "
+                             "project's own limits)")
+    parser.add_argument("--fault-timeout", type=int, default=2400,
+                        help="seconds a fault's whole test run may take (2400)")
+    parser.add_argument("--build-timeout", type=int, default=3600,
+                        help="seconds one build may take (3600)")
+    return parser.parse_args()
+
+
+def select_faults(args):
+    ids = [f.id for f in FAULTS]
+    assert len(ids) == len(set(ids)), "fault ids must be unique"
+    if not args.only:
+        return list(FAULTS)
+    wanted = [i.strip() for i in args.only.split(",") if i.strip()]
+    unknown = [i for i in wanted if i not in ids]
+    if unknown:
+        sys.exit(f"unknown fault id(s): {', '.join(unknown)}\nknown: {', '.join(ids)}")
+    return [f for f in FAULTS if f.id in wanted]
+
+
+def list_faults(faults, root):
+    width = max(len(f.id) for f in faults)
+    for f in faults:
+        stale = stale_reason(root, f)
+        mark = f"  STALE: {stale}" if stale else ""
+        say(f"{f.id:<{width}}  {f.platform:<7}  {f.file}{mark}")
+        say(f"{'':<{width}}  {f.description}")
+    stale = sum(1 for f in faults if stale_reason(root, f))
+    say(f"\n{len(faults)} faults, {stale} stale")
+
+
+def main():
+    args = parse_args()
+    faults = select_faults(args)
+    if args.list:
+        if args.committed:
+            with tempfile.TemporaryDirectory(prefix="orvex-head-") as head:
+                export_committed(head)
+                list_faults(faults, Path(head))
+        else:
+            list_faults(faults, REPO)
+        return 0
+
+    if args.scratch:
+        scratch = Path(args.scratch).resolve()
+        keep = True
+    else:
+        scratch = Path(tempfile.mkdtemp(prefix="orvex-faults-"))
+        keep = args.keep
+    if scratch == REPO or REPO in scratch.parents:
+        sys.exit(f"the scratch folder must lie outside the working tree: {scratch}")
+    logs = Path(args.logs).resolve() if args.logs else Path(
+        tempfile.mkdtemp(prefix="orvex-fault-logs-"))
+    logs.mkdir(parents=True, exist_ok=True)
+
+    say(f"working tree: {REPO}" + (" (its last commit)" if args.committed else ""))
+    if args.exclude:
+        say(f"tests left out: {args.exclude}")
+    say(f"scratch copy: {scratch}")
+    say(f"logs:         {logs}")
+    scratch.mkdir(parents=True, exist_ok=True)
+    if args.committed:
+        with tempfile.TemporaryDirectory(prefix="orvex-head-") as head:
+            export_committed(head)
+            copy_tree(head, scratch)
+    else:
+        copy_tree(REPO, scratch)
+
+    linux = Build("linux", scratch, args, logs)
+    builds = []
+    needs_linux = any(f.platform in ("linux", "both") for f in faults)
+    needs_windows = args.windows and any(f.platform in ("windows", "both") for f in faults)
+    if needs_linux:
+        builds.append(linux)
+    windows = None
+    if needs_windows:
+        windows = WindowsBuild(scratch, args, logs)
+        builds.append(windows)
+
+    results = []
+    started = time.monotonic()
+    try:
+        for build in builds:
+            say(f"== {build.name}: configure and build")
+            build.configure()
+            ok, output = build.build(logs / f"setup-{build.name}.log")
+            if not ok:
+                raise SetupError(f"the unmodified copy does not build ({build.name}): "
+                                 f"{first_compiler_error(output)}; "
+                                 f"see {logs}/setup-{build.name}.log")
+            if isinstance(build, WindowsBuild):
+                say("== windows-x64: starting Xvfb and the Wine server")
+                build.start_wine()
+            if not args.no_baseline:
+                say(f"== {build.name}: the tests on the unmodified copy")
+                t0 = time.monotonic()
+                failure, flaky = build.test(logs / f"baseline-{build.name}.test.log")
+                if flaky:
+                    say(f"   failed once, passed again: {', '.join(sorted(flaky))}")
+                if failure:
+                    raise SetupError(f"the unmodified copy fails its tests ({build.name}): "
+                                     f"{failure}; see {logs}/baseline-{build.name}.test.log")
+                say(f"   all passed ({duration(time.monotonic() - t0)})")
+
+        say(f"== {len(faults)} faults")
+        width = max(len(f.id) for f in faults)
+        for index, fault in enumerate(faults, 1):
+            t0 = time.monotonic()
+            result = try_fault(fault, scratch, builds, logs)
+            result.seconds = time.monotonic() - t0
+            results.append(result)
+            say(report_line(index, len(faults), result, width))
+    except SetupError as error:
+        say(f"SETUP FAILED: {error}")
+        return 2
+    except KeyboardInterrupt:
+        say("interrupted")
+        return 130
+    finally:
+        if windows is not None:
+            windows.stop_wine()
+        if not keep:
+            shutil.rmtree(scratch, ignore_errors=True)
+        else:
+            say(f"scratch copy kept: {scratch}")
+
+    say()
+    say(f"== summary ({duration(time.monotonic() - started)})")
+    groups = [("UNCAUGHT", "UNCAUGHT: no test failed"),
+              ("caught", "caught by a test"),
+              ("compiler", "caught by the compiler"),
+              ("not-run", "not run (need --windows)"),
+              ("stale", "STALE: the search text no longer matches; update the table")]
+    for status, title in groups:
+        chosen = [r for r in results if r.status == status]
+        if not chosen:
+            continue
+        say(f"{title}: {len(chosen)}")
+        if status in ("UNCAUGHT", "compiler", "stale"):
+            for r in chosen:
+                say(f"  {r.fault.id}: {r.fault.description}"
+                    + (f" [{r.detail}]" if r.detail and status != "UNCAUGHT" else "")
+                    + (f" (ran on {r.detail})" if status == "UNCAUGHT" else ""))
+    flaky = sorted({name for r in results for name in r.flaky})
+    if flaky:
+        say(f"tests that failed a run and passed the next (flaky, or slow under load): "
+            f"{', '.join(flaky)}")
+    say(f"logs: {logs}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
