@@ -9,7 +9,8 @@ export WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all
 status=0
 ctest --preset windows-x86 || status=1
 : >/tmp/orvex-wine-display.$$
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/orvex-wine-display.$$ &
+# -noreset: no reset (refusing connections meanwhile) each time the last client leaves.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>/tmp/orvex-wine-display.$$ &
 xvfb=$!
 # Xvfb writes its display number and a newline once it accepts connections ('read' fails
 # until the newline is there); without a display no Windows suite can run.

@@ -34,8 +34,10 @@ setup_failed() {  # message, then a log to show
 }
 
 : >"$tmp/display"
+# -noreset: an X server resets when its last client leaves, and refuses connections while it
+# does; a probe leaving just as the window manager connects would fail the window manager.
 # shellcheck disable=SC2086
-Xvfb -displayfd 3 ${ORVEX_XVFB_SCREENS:--screen 0 1280x1024x24} -nolisten tcp \
+Xvfb -displayfd 3 ${ORVEX_XVFB_SCREENS:--screen 0 1280x1024x24} -nolisten tcp -noreset \
   3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 # Xvfb writes its display number and a newline once it accepts connections ('read' fails
