@@ -18,9 +18,9 @@ and nothing is ever written into the working tree itself.
 It is run by hand and takes a while: each fault costs an incremental build and a test run
 (about two minutes on Linux when no test catches it; longer under Wine). The unmodified copy's
 tests run first: if they fail, every fault would look caught, so the run stops there. Tests
-run in two stages, the quick ones first, so a caught fault usually stops early; a failing test
-gets a second run (--tries), so a flaky one is not taken for a catch; the package tests (which
-install into the system) are left out unless --package is given. The Linux build is configured
+run in two stages, the quick ones first, so a caught fault usually stops early; each test runs
+once, and the report names the test that failed, so a catch can be read against its fault. The
+package tests (which install into the system) are left out unless --package is given. The Linux build is configured
 with warnings as errors, as CI builds it (--no-werror to change that).
 
 Exit code 0 means the run took place: the list of UNCAUGHT faults is its result. Exit code 2:
@@ -465,14 +465,6 @@ def test_output(output, name):
 CTEST_LINE = re.compile(r"^\s*(Start\s+\d+:|\d+/\d+ Test\s+#|Test\s+#|\d+% tests passed)")
 
 
-ATTEMPT_FAILED = re.compile(r"Test\s+#\d+: (\S+) \.*\s*\*\*\*(?!Skipped|Not Run)", re.M)
-
-
-def failed_attempts(output):
-    """Every test with a failed run in the output, retried or not."""
-    return set(ATTEMPT_FAILED.findall(output))
-
-
 def first_compiler_error(output):
     lines = output.splitlines()
     for pattern in (r": (fatal )?error:", r"undefined reference", r"CMake Error", r"\berror\b"):
@@ -516,43 +508,32 @@ class Build:
     def stages(self):
         """The ctest runs, quick tests first: the first that fails ends the test run."""
         timeout = ["--timeout", str(self.args.test_timeout)] if self.args.test_timeout else []
-        # A test that fails passes a second run only if it is flaky: a planted fault fails it
-        # every time, so a second run keeps flakes from passing for catches.
-        tries = ["--repeat", f"until-pass:{self.args.tries}"] if self.args.tries > 1 else []
         # Tests left out by --exclude; the second stage may then have none left, which is fine.
         extra = f"|{self.args.exclude}" if self.args.exclude else ""
         exclude = ["-E", self.args.exclude] if self.args.exclude else []
         if self.name == "linux":
             common = ["ctest", "--preset", "linux", f"-j{self.args.jobs}", "--stop-on-failure"]
             slow = r"^x11\." if not self.args.package else r"^(x11|package)\."
-            return [common + timeout + tries + ["-E", r"^(x11|package)\." + extra],
-                    common + timeout + tries + ["-R", slow, "--no-tests=ignore"] + exclude]
-        # As scripts/test-windows.sh runs them: one at a time; the smoke test, whose real input
-        # now and then loses a click to the X focus under Wine, gets up to three runs.
+            return [common + timeout + ["-E", r"^(x11|package)\." + extra],
+                    common + timeout + ["-R", slow, "--no-tests=ignore"] + exclude]
+        # As scripts/test-windows.sh runs them: one at a time, the smoke test last.
         common = ["ctest", "--preset", self.name, "--stop-on-failure"]
-        smoke_tries = ["--repeat", f"until-pass:{max(3, self.args.tries)}"]
-        return [common + timeout + tries + ["-E", "^smoke$" + extra],
-                common + timeout + smoke_tries + ["-R", "^smoke$", "--no-tests=ignore"] + exclude]
+        return [common + timeout + ["-E", "^smoke$" + extra],
+                common + timeout + ["-R", "^smoke$", "--no-tests=ignore"] + exclude]
 
     def test(self, log):
-        """(None when every test passed, else what failed first; the tests that failed a run
-        and passed the next, which say nothing about the fault)."""
+        """None when every test passed, else what failed first."""
         deadline = time.monotonic() + self.args.fault_timeout
-        flaky = set()
         for command in self.stages():
             remaining = deadline - time.monotonic()
             if remaining <= 0:
-                return "(the test run ran out of time)", flaky
+                return "(the test run ran out of time)"
             code, output = run_logged(command, self.scratch, log, remaining, self.env)
             if code is None:
-                return "(the test run ran out of time)", flaky
-            failure = first_failure(output) if code != 0 else None
-            section = FAILED_SECTION.search(output)
-            finally_failed = set(FAILED_ENTRY.findall(section.group(1))) if section else set()
-            flaky |= failed_attempts(output) - {name for name, _ in finally_failed}
+                return "(the test run ran out of time)"
             if code != 0:
-                return failure or f"ctest exited with {code}, see {log}", flaky
-        return None, flaky
+                return first_failure(output) or f"ctest exited with {code}, see {log}"
+        return None
 
 
 class WindowsBuild(Build):
@@ -617,7 +598,6 @@ class Result:
     status: str  # caught, UNCAUGHT, compiler, not-run, stale
     detail: str = ""
     seconds: float = 0.0
-    flaky: tuple = ()  # tests that failed once and then passed on the way
 
 
 def try_fault(fault, scratch, builds, logs):
@@ -631,7 +611,6 @@ def try_fault(fault, scratch, builds, logs):
     if not relevant:
         return Result(fault, "not-run", "needs --windows")
     path.write_text(text.replace(fault.search, fault.replace), encoding="utf-8")
-    flaky = set()
     try:
         for build in relevant:
             build_log = logs / f"{fault.id}.{build.name}.build.log"
@@ -639,13 +618,10 @@ def try_fault(fault, scratch, builds, logs):
             if not ok:
                 return Result(fault, "compiler",
                               f"{build.name} build: {first_compiler_error(output)}")
-            failure, seen = build.test(logs / f"{fault.id}.{build.name}.test.log")
-            flaky |= seen
+            failure = build.test(logs / f"{fault.id}.{build.name}.test.log")
             if failure:
-                return Result(fault, "caught", f"{build.name}: {failure}",
-                              flaky=tuple(sorted(flaky)))
-        return Result(fault, "UNCAUGHT", " and ".join(b.name for b in relevant),
-                      flaky=tuple(sorted(flaky)))
+                return Result(fault, "caught", f"{build.name}: {failure}")
+        return Result(fault, "UNCAUGHT", " and ".join(b.name for b in relevant))
     finally:
         # Written anew (a new time stamp), so the next build compiles the original again.
         path.write_bytes(original)
@@ -664,8 +640,7 @@ def report_line(index, total, result, width):
     else:
         detail = f"  {result.detail}" if result.detail and result.status != "UNCAUGHT" else ""
     timing = f"  ({duration(result.seconds)})" if result.seconds >= 1 else ""
-    flaky = f"  [failed once, passed again: {', '.join(result.flaky)}]" if result.flaky else ""
-    return f"{head}{label}{detail}{timing}{flaky}"
+    return f"{head}{label}{detail}{timing}"
 
 
 # ---------------------------------------------------------------------------------------------
@@ -703,9 +678,6 @@ def parse_args():
     parser.add_argument("--no-werror", action="store_true",
                         help="configure without ORVEX_WERROR (CI treats warnings as errors)")
     parser.add_argument("--jobs", type=int, default=2, help="parallel build and test jobs (2)")
-    parser.add_argument("--tries", type=int, default=2,
-                        help="runs a failing test gets before it counts as failed (2), so that "
-                             "a flaky test is not taken for a catch")
     parser.add_argument("--test-timeout", type=int,
                         help="seconds a test without a limit of its own may take (default: the "
                              "project's own limits)")
@@ -804,9 +776,7 @@ def main():
             if not args.no_baseline:
                 say(f"== {build.name}: the tests on the unmodified copy")
                 t0 = time.monotonic()
-                failure, flaky = build.test(logs / f"baseline-{build.name}.test.log")
-                if flaky:
-                    say(f"   failed once, passed again: {', '.join(sorted(flaky))}")
+                failure = build.test(logs / f"baseline-{build.name}.test.log")
                 if failure:
                     raise SetupError(f"the unmodified copy fails its tests ({build.name}): "
                                      f"{failure}; see {logs}/baseline-{build.name}.test.log")
@@ -851,10 +821,6 @@ def main():
                 say(f"  {r.fault.id}: {r.fault.description}"
                     + (f" [{r.detail}]" if r.detail and status != "UNCAUGHT" else "")
                     + (f" (ran on {r.detail})" if status == "UNCAUGHT" else ""))
-    flaky = sorted({name for r in results for name in r.flaky})
-    if flaky:
-        say(f"tests that failed a run and passed the next (flaky, or slow under load): "
-            f"{', '.join(flaky)}")
     say(f"logs: {logs}")
     return 0
 
