@@ -82,14 +82,18 @@ void RequestClose(TCustomForm* form) { WidgetOf(form->Handle())->close(); }
 void ProcessEvents() { forms::Ws().ProcessMessages(); }
 
 bool WaitUntil(const std::function<bool()>& condition, std::string_view what) {
-  QElapsedTimer waited;
-  waited.start();
-  const auto limit = std::chrono::milliseconds(kDeadline).count();
+  // What a condition reads changes only as events arrive: between checks, the loop sleeps
+  // until the window system sends something or the deadline's timer fires.
+  bool late = false;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [&late] { late = true; });
+  deadline.start(kDeadline);
   for (;;) {
     forms::Ws().ProcessMessages();
     if (condition()) return true;
-    if (waited.elapsed() > limit) break;
-    QTest::qWait(10);
+    if (late) break;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   ADD_FAILURE() << "Timed out after " << kDeadline.count() << " s waiting for " << what;
   return false;

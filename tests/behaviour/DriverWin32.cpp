@@ -276,12 +276,17 @@ void RequestClose(TCustomForm* form) {
 void ProcessEvents() { forms::Ws().ProcessMessages(); }
 
 bool WaitUntil(const std::function<bool()>& condition, std::string_view what) {
+  // What a condition reads changes only as messages arrive: between checks, the thread sleeps
+  // until a message comes or the deadline passes.
   const auto deadline = std::chrono::steady_clock::now() + kDeadline;
   for (;;) {
     forms::Ws().ProcessMessages();
     if (condition()) return true;
-    if (std::chrono::steady_clock::now() > deadline) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
   }
   ADD_FAILURE() << "Timed out after " << kDeadline.count() << " s waiting for " << what;
   return false;

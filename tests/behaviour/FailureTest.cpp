@@ -6,7 +6,9 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -16,7 +18,6 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <thread>
 
 #include "FailingAllocator.h"
 #include "FaultyWidgetSet.h"
@@ -199,18 +200,20 @@ int RunStartWithFailure(const char* fault, std::string& output) {
     ADD_FAILURE() << "could not start " << exe << ": " << std::strerror(spawned);
     return -1;
   }
-  const auto deadline = std::chrono::steady_clock::now() + driver::kDeadline;
+  // The process's descriptor becomes readable when it exits: waited for, up to the deadline.
+  const int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (exited < 0) ADD_FAILURE() << "pidfd_open: " << std::strerror(errno);
+  pollfd ready{exited, POLLIN, 0};
+  const auto limit = std::chrono::milliseconds(driver::kDeadline).count();
+  const bool ended = exited >= 0 && poll(&ready, 1, static_cast<int>(limit)) == 1;
+  if (exited >= 0) close(exited);
   int status = 0;
-  pid_t ended = 0;
-  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (ended == 0) {
+  if (!ended) {
     ADD_FAILURE() << "startup-failure " << fault << " did not exit within "
                   << driver::kDeadline.count() << " s";
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-  } else if (WIFEXITED(status)) {
+  } else if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
     code = WEXITSTATUS(status);
   }
 #endif
