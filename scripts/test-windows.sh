@@ -35,10 +35,7 @@ rm -f /tmp/orvex-wine-display.$$
 # test ends. The first program prepares the prefix and brings the desktop up.
 wineserver -p >/dev/null 2>&1 </dev/null
 scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 </dev/null
-ctest --preset windows-x64 -E '^smoke$' "$@" || status=1
-# Under Wine on a bare X server a run of real input now and then loses its clicks to the X
-# focus; the smoke test gets up to three runs to pass.
-ctest --preset windows-x64 -R '^smoke$' --repeat until-pass:3 --output-on-failure || status=1
+ctest --preset windows-x64 "$@" || status=1
 wineserver -k 2>/dev/null
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null

@@ -12,21 +12,30 @@
 namespace {
 
 DWORD gProcessId = 0;
+HANDLE gProcess = nullptr;
 int gFailures = 0;
 
-void Check(bool condition, const char* what) {
+bool Check(bool condition, const char* what) {
   std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
   std::fflush(stdout);
   if (!condition) ++gFailures;
+  return condition;
 }
 
-// Polls until the condition holds, for up to ten seconds (or the given number of polls).
-bool WaitFor(const std::function<bool()>& condition, int polls = 200) {
-  for (int i = 0; i < polls; ++i) {
-    if (condition()) return true;
-    Sleep(50);
+// Polls until the condition holds, for up to a minute (a loaded machine is slow, not wrong);
+// when it does not, says what was awaited and counts a failure.
+bool WaitFor(const std::function<bool()>& condition, const char* what) {
+  const ULONGLONG deadline = GetTickCount64() + 60000;
+  while (!condition()) {
+    if (GetTickCount64() > deadline) {
+      std::printf("FAILED: timed out after 60 s waiting for %s\n", what);
+      std::fflush(stdout);
+      ++gFailures;
+      return false;
+    }
+    Sleep(10);
   }
-  return false;
+  return true;
 }
 
 std::wstring TextOf(HWND window) {
@@ -93,49 +102,65 @@ std::wstring ChildTexts(HWND parent) {
 
 void SendAll(std::vector<INPUT> inputs) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  Sleep(150);
 }
 
-// A left click at a point of the screen, as the mouse makes it.
-void ClickAt(int x, int y) {
+bool ButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
+
+// Brings the control's window to the front, as the taskbar does for a person, and waits
+// until it is the foreground window: under Wine a press that reaches a window not yet in front
+// only activates it, and the click is lost.
+void BringToFront(HWND control) {
+  const HWND root = GetAncestor(control, GA_ROOT);
+  SetForegroundWindow(root);
+  WaitFor([root] { return GetForegroundWindow() == root; }, "the window to click to be in front");
+}
+
+// The window that holds the mouse capture in the thread that owns the control.
+HWND CaptureOf(HWND control) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &info) ? info.hwndCapture
+                                                                             : nullptr;
+}
+
+// A left click in the middle of a control, as a hand makes it: the pointer moves there, and
+// the button goes down once the pointer rests on the control and the control takes input,
+// and comes up once the control holds the press.
+//
+// The press and the release carry the position themselves. Under Wine a window mapped or
+// unmapped under the pointer makes the program report where the pointer was at that moment,
+// and on a loaded machine that report can arrive after a later move; a press without its own
+// position would then land where the pointer had been before.
+void ClickOn(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   const int width = GetSystemMetrics(SM_CXSCREEN) - 1;
   const int height = GetSystemMetrics(SM_CYSCREEN) - 1;
   INPUT move{};
   move.type = INPUT_MOUSE;
-  move.mi.dx = x * 65535 / width;
-  move.mi.dy = y * 65535 / height;
+  move.mi.dx = at.x * 65535 / width;
+  move.mi.dy = at.y * 65535 / height;
   move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   INPUT down = move;
-  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  down.mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
   INPUT up = move;
-  up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  // The button goes down only once the pointer is where it was sent, and comes up apart from
-  // it, as a hand does: Wine drops a press that overtakes the pointer's own move.
+  up.mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+  BringToFront(control);
   SendAll({move});
-  WaitFor([&] {
-    POINT p{};
-    return GetCursorPos(&p) && p.x == x && p.y == y;
-  });
+  WaitFor(
+      [&] {
+        POINT p{};
+        return GetCursorPos(&p) && p.x == at.x && p.y == at.y && WindowFromPoint(at) == control &&
+               IsWindowEnabled(GetAncestor(control, GA_ROOT));
+      },
+      "the pointer to rest on the control, enabled and uncovered");
   SendAll({down});
+  WaitFor([control] { return ButtonDown() && CaptureOf(control) == control; },
+          "the control to hold the press");
   SendAll({up});
-}
-
-// A click in the middle of a control.
-void ClickOn(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
-  ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-// Clicks until what the click does is seen, five times at most: under Wine on a bare X
-// server a click can end at the X focus instead of the window (seen on the first click after a
-// window went away), which a person would answer by clicking again.
-bool ClickUntil(const std::function<HWND()>& target, const std::function<bool()>& done) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    if (HWND window = target()) ClickOn(window);
-    if (WaitFor(done, 60)) return true;
-  }
-  return false;
+  WaitFor([control] { return !ButtonDown() && CaptureOf(control) != control; },
+          "the control to have the release");
 }
 
 INPUT Key(WORD vk, bool up) {
@@ -150,6 +175,11 @@ void AltF4() {
   SendAll({Key(VK_MENU, false), Key(VK_F4, false), Key(VK_F4, true), Key(VK_MENU, true)});
 }
 
+HWND Form2Button1() {
+  const std::vector<HWND> open = Windows(L"Form2");
+  return open.empty() ? nullptr : Child(open[0], L"Button1");
+}
+
 // The box the program opens: a dialog of its process, captioned with the program's title.
 HWND OpenBox() {
   for (HWND w : Windows(L"Orvex"))
@@ -160,13 +190,20 @@ HWND OpenBox() {
 // Clicks Button4 and reads the box it opens, then dismisses it with its OK button.
 std::wstring Button4Says(HWND form1) {
   HWND box = nullptr;
-  if (!ClickUntil([form1] { return Child(form1, L"Button4"); },
-                  [&] { return (box = OpenBox()) != nullptr; }))
+  ClickOn(Child(form1, L"Button4"));
+  if (!WaitFor([&] { return (box = OpenBox()) != nullptr; }, "Button4's box to open"))
     return L"(no box)";
-  Sleep(200);
+  HWND ok = nullptr;
+  WaitFor([&] { return (ok = Child(box, L"OK")) != nullptr; }, "the box's OK button");
   const std::wstring texts = ChildTexts(box);
-  ClickOn(Child(box, L"OK"));
-  WaitFor([] { return OpenBox() == nullptr; });
+  if (ok) ClickOn(ok);
+  if (!WaitFor([] { return OpenBox() == nullptr; }, "the box to close on OK")) {
+    POINT p{};
+    GetCursorPos(&p);
+    std::printf("  the pointer is at %ld,%ld over \"%ls\"; foreground \"%ls\"; OK state %lx\n", p.x,
+                p.y, TextOf(WindowFromPoint(p)).c_str(), TextOf(GetForegroundWindow()).c_str(),
+                static_cast<long>(SendMessageW(ok, BM_GETSTATE, 0, 0)));
+  }
   if (texts.find(L"\u771F") != std::wstring::npos) return L"\u771F";
   if (texts.find(L"\u5047") != std::wstring::npos) return L"\u5047";
   return texts;
@@ -190,37 +227,32 @@ int main(int argc, char** argv) {
     return 2;
   }
   gProcessId = process.dwProcessId;
+  gProcess = process.hProcess;
 
   HWND form1 = nullptr;
-  Check(WaitFor([&] { return !Windows(L"Form1").empty() && (form1 = Windows(L"Form1")[0]); }),
-        "the main window Form1 appears");
+  WaitFor([&] { return !Windows(L"Form1").empty() && (form1 = Windows(L"Form1")[0]); },
+          "the main window Form1 to appear");
   if (form1) {
-    Sleep(300);
+    WaitFor([form1] { return GetForegroundWindow() == form1; }, "Form1 to be in front");
     Check(Button4Says(form1) == L"\u5047", "Button4 before anything says \u5047");
-    Check(ClickUntil([form1] { return Child(form1, L"Button3"); },
-                     [] { return Windows(L"Form2").size() == 1; }),
+    ClickOn(Child(form1, L"Button3"));
+    Check(WaitFor([] { return Windows(L"Form2").size() == 1; }, "Button3's window Form2"),
           "Button3 opens a window Form2");
     Check(Button4Says(form1) == L"\u771F", "Button4 says \u771F");
 
-    Check(ClickUntil(
-              [] {
-                const std::vector<HWND> open = Windows(L"Form2");
-                return open.empty() ? nullptr : Child(open[0], L"Button1");
-              },
-              [] { return Windows(L"Form2").empty(); }),
+    if (HWND close = Form2Button1()) ClickOn(close);
+    Check(WaitFor([] { return Windows(L"Form2").empty(); }, "Form2 to close"),
           "its Button1 closes Form2");
     Check(IsWindowVisible(form1), "the main window stays");
     const std::wstring second = Button4Says(form1);
     Check(second == L"\u5047", "Button4 says \u5047");
     if (second != L"\u5047") std::printf("  it said: %ls\n", second.c_str());
 
-    // The box gave the activation back to the main window: Alt+F4 goes to it.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      AltF4();
-      if (WaitForSingleObject(process.hProcess, 3000) == WAIT_OBJECT_0) break;
-    }
+    // The box gives the activation back to the main window: Alt+F4 goes to it.
+    WaitFor([form1] { return GetForegroundWindow() == form1; }, "Form1 to be in front again");
+    AltF4();
   }
-  const bool ended = WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0;
+  const bool ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
   Check(ended, "closing the main window ends the program");
   DWORD code = 1;
   GetExitCodeProcess(process.hProcess, &code);
