@@ -62,6 +62,14 @@ TCustomForm* ActiveWindowForm();
 bool IsOnScreen(TCustomForm* form);
 // The work area (the monitor less the taskbar and panels) of the monitor the form is on.
 TRect WorkAreaOf(TCustomForm* form);
+// The work areas of every monitor, the primary monitor's first.
+std::vector<TRect> MonitorWorkAreas();
+// Moves the form's window so that its frame's top left corner is at the point (screen
+// coordinates), as dragging it there does, and waits until it stands on that point's monitor.
+void MoveWindowTo(TCustomForm* form, TPoint topLeft);
+// The height of the characters the control draws its text in (the font's em height), in
+// device pixels, as the system matched the font.
+int CharacterHeight(TWinControl* control);
 // The text selection of a memo: caret position and selection length.
 std::pair<int, int> MemoSelection(TWinControl* memo);
 // Types text into the focused control as keystrokes.

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Driver.h"
@@ -248,6 +250,32 @@ bool IsOnScreen(TCustomForm* form) { return WidgetOf(form->Handle())->isVisible(
 TRect WorkAreaOf(TCustomForm* form) {
   const QRect area = WidgetOf(form->Handle())->screen()->availableGeometry();
   return Bounds(area.x(), area.y(), area.width(), area.height());
+}
+
+std::vector<TRect> MonitorWorkAreas() {
+  std::vector<TRect> areas;
+  QList<QScreen*> screens = QGuiApplication::screens();
+  std::stable_partition(screens.begin(), screens.end(),
+                        [](QScreen* s) { return s == QGuiApplication::primaryScreen(); });
+  for (const QScreen* screen : screens) {
+    const QRect area = screen->availableGeometry();
+    areas.push_back(Bounds(area.x(), area.y(), area.width(), area.height()));
+  }
+  return areas;
+}
+
+void MoveWindowTo(TCustomForm* form, TPoint topLeft) {
+  QWidget* window = WidgetOf(form->Handle());
+  const QPoint to(topLeft.X, topLeft.Y);
+  window->move(to);
+  WaitUntil(
+      [window, to] { return window->screen() && window->screen()->geometry().contains(to); },
+      "the window " + forms::ToUtf8(form->Name()) + " to stand on the monitor it was moved to");
+}
+
+int CharacterHeight(TWinControl* control) {
+  QWidget* widget = WidgetOf(control->Handle());
+  return qRound(QFontInfo(widget->font()).pixelSize() * widget->devicePixelRatioF());
 }
 
 std::pair<int, int> MemoSelection(TWinControl* memo) {

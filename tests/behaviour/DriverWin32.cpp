@@ -365,6 +365,51 @@ TRect WorkAreaOf(TCustomForm* form) {
   return {r.left, r.top, r.right, r.bottom};
 }
 
+std::vector<TRect> MonitorWorkAreas() {
+  std::vector<TRect> areas;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM p) -> BOOL {
+        auto* found = reinterpret_cast<std::vector<TRect>*>(p);
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        GetMonitorInfoW(monitor, &info);
+        const RECT& r = info.rcWork;
+        const TRect area{r.left, r.top, r.right, r.bottom};
+        if (info.dwFlags & MONITORINFOF_PRIMARY)
+          found->insert(found->begin(), area);
+        else
+          found->push_back(area);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&areas));
+  return areas;
+}
+
+void MoveWindowTo(TCustomForm* form, TPoint topLeft) {
+  const HWND window = HwndOf(form->Handle());
+  SetWindowPos(window, nullptr, topLeft.X, topLeft.Y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  WaitUntil(
+      [window, topLeft] {
+        RECT r;
+        return GetWindowRect(window, &r) && r.left == topLeft.X && r.top == topLeft.Y;
+      },
+      "the window " + forms::ToUtf8(form->Name()) + " to stand where it was moved");
+}
+
+int CharacterHeight(TWinControl* control) {
+  const HWND window = HwndOf(control->Handle());
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  const HDC dc = GetDC(window);
+  const HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
 std::pair<int, int> MemoSelection(TWinControl* memo) {
   DWORD start = 0, end = 0;
   SendMessageW(HwndOf(memo->Handle()), EM_GETSEL, reinterpret_cast<WPARAM>(&start),

@@ -41,6 +41,8 @@ TEST_F(ProgramTest, StartsWithTheMainWindowOnlyAsDesigned) {
     SCOPED_TRACE(forms::ToUtf8(e.text));
     EXPECT_EQ(BoundsOf(e.control), e.bounds);
     EXPECT_EQ(forms::Ws().GetText(e.control->Handle()), e.text);
+    // Characters 11 pixels high at the 96 dpi the suites run at, whatever the face's leading.
+    EXPECT_EQ(driver::CharacterHeight(e.control), 11);
   }
 }
 
@@ -276,4 +278,23 @@ TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
   // Later clicks work as before.
   Open(Form1->Button3);
   EXPECT_EQ(Report(), u"真");
+}
+
+// With two monitors side by side, Button4's box opens centred on the monitor its window was
+// moved to, not on the primary one. Runs where the window system has two monitors (the
+// TwoMonitors tests of the offscreen and X11 suites).
+using TwoMonitors = ProgramTest;
+
+TEST_F(TwoMonitors, TheBoxOpensOnTheMonitorOfTheActiveWindow) {
+  const std::vector<TRect> areas = driver::MonitorWorkAreas();
+  ASSERT_EQ(areas.size(), 2u) << "this test needs two monitors";
+  ASSERT_EQ(driver::WorkAreaOf(Form1), areas[0]) << "the program starts on the primary monitor";
+  driver::MoveWindowTo(Form1, {areas[1].Left + 100, areas[1].Top + 100});
+  ASSERT_EQ(driver::WorkAreaOf(Form1), areas[1]);
+  driver::Activate(Form1);
+
+  const auto box = driver::WithBox([] { driver::Click(Form1->Button4); }, Dismiss::Ok,
+                                   [] { ExpectCentredOnMonitorOf(Form1); });
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->Text, u"假");
 }

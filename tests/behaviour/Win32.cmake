@@ -30,5 +30,6 @@ target_compile_definitions(behaviour-tests PRIVATE ORVEX_STARTUP_FAILURE_EXE="${
 # Each step of the random walk waits for Wine to go quiet, so it walks fewer steps here.
 gtest_discover_tests(behaviour-tests
   TEST_PREFIX "win32."
+  TEST_FILTER "-TwoMonitors.*"  # Wine's desktop is one monitor
   DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT 300 ENVIRONMENT "ORVEX_WALK_STEPS=400")

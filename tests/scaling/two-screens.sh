@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a command with two screens side by side on one 2560x1024 X screen (run it through
+# Runs a command with two monitors side by side on one 2560x1024 X screen (run it through
 # tests/x11/with-x11.sh with ORVEX_XVFB_SCREENS="-screen 0 2560x1024x24"): RandR monitors
 # of 1280x1024 each, which Qt takes as two screens.
 set -eu
