@@ -12,11 +12,14 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
 installed=""
 cleanup() {
-  [ -n "$installed" ] && DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq orvex >/dev/null 2>&1
+  [ -n "$installed" ] && "${apt[@]}" remove -y -qq orvex >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
 passed=0; failed=0
+# Another package manager (an update, another install) may hold dpkg's lock for a while:
+# apt-get and dpkg wait up to five minutes for it rather than fail at once.
+apt=(env DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300)
 check() {  # name, then a command that must succeed
   local name=$1; shift
   if out=$("$@" 2>&1); then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $name"; echo "$out"; fi
@@ -57,7 +60,7 @@ check "usr/bin/Orvex is executable by everyone" \
   bash -c 'dpkg-deb -c "$1" | grep -q "^-rwxr-xr-x .* ./usr/bin/Orvex$"' _ "$deb"
 
 # apt-get resolves the dependencies from the system's sources, as for any package.
-if DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1; then
+if "${apt[@]}" install -y -qq "$deb" >"$work/apt.log" 2>&1; then
   installed=1
   passed=$((passed + 1))
 else
@@ -89,7 +92,7 @@ check "the installed Orvex starts from its desktop entry and shows Form1 with it
     done
     echo "Form1 with a 16x16 icon did not appear within 60 s; last seen: $seen"; exit 1' _ "$exec_line"
 
-if DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq orvex >"$work/apt.log" 2>&1 && [ ! -e /usr/bin/Orvex ]; then
+if "${apt[@]}" remove -y -qq orvex >"$work/apt.log" 2>&1 && [ ! -e /usr/bin/Orvex ]; then
   installed=""
   passed=$((passed + 1))
 else
