@@ -14,8 +14,28 @@ set(orvex_icons ${PROJECT_SOURCE_DIR}/resources/icon)
 install(TARGETS Orvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${orvex_linux_data}/${ORVEX_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${orvex_linux_data}/${ORVEX_APP_ID}.metainfo.xml
+# The metadata, the changelog and the manual page take the version from project().
+set(orvex_generated ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${orvex_linux_data}/${ORVEX_APP_ID}.metainfo.xml.in
+               ${orvex_generated}/${ORVEX_APP_ID}.metainfo.xml @ONLY)
+configure_file(${orvex_linux_data}/changelog.in ${orvex_generated}/changelog @ONLY)
+configure_file(${orvex_linux_data}/Orvex.1.in ${orvex_generated}/Orvex.1 @ONLY)
+# Compressed as Debian asks, without a name or time stamp in the gzip header, so that the
+# bytes depend on the text alone.
+foreach(doc changelog Orvex.1)
+  add_custom_command(OUTPUT ${orvex_generated}/${doc}.gz
+    COMMAND gzip -9nc ${orvex_generated}/${doc} > ${orvex_generated}/${doc}.gz
+    DEPENDS ${orvex_generated}/${doc}
+    VERBATIM)
+endforeach()
+add_custom_target(orvex-docs ALL
+  DEPENDS ${orvex_generated}/changelog.gz ${orvex_generated}/Orvex.1.gz)
+
+install(FILES ${orvex_generated}/${ORVEX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${orvex_linux_data}/copyright ${orvex_generated}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvex)
+install(FILES ${orvex_generated}/Orvex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 foreach(size IN LISTS ORVEX_ICON_SIZES)
   install(FILES ${orvex_icons}/orvex-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
@@ -33,9 +53,10 @@ set(CPACK_PACKAGE_VENDOR "The Orvex developers")
 set(CPACK_PACKAGE_CONTACT "The Orvex developers <developers@orvex.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "watch what becomes of references to windows that close themselves")
+# Lines within 80 characters, as Debian's checker wants them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Orvex is a small desktop program that lets you watch what becomes of references to\
- windows that destroy themselves when they are closed.")
+    "Orvex is a small desktop program that lets you watch what becomes of\n\
+references to windows that destroy themselves when they are closed.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

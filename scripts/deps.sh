@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages a task needs, if any are missing.
-#   scripts/deps.sh build|run|test
+#   scripts/deps.sh build|run|test|release
 set -euo pipefail
 
 build=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core fonts-dejavu-extra)
 run=(xvfb xauth)
-test=(clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick x11-xserver-utils desktop-file-utils appstream dpkg-dev file)
+release=(dpkg-dev file g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64)
+test=(lintian diffoscope-minimal clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick x11-xserver-utils desktop-file-utils appstream dpkg-dev file)
 
 wanted=("${build[@]}")
 case "${1:-build}" in
   build) ;;
   run) wanted+=("${run[@]}") ;;
-  test) wanted+=("${test[@]}") ;;
-  *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+  test) wanted+=("${test[@]}" "${release[@]}") ;;
+  release) wanted+=("${release[@]}") ;;
+  *) echo "usage: $0 build|run|test|release" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orvex with its tests (release, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer), builds both Windows executables, and runs every test: the Linux
-# suites on both builds, the Windows suites under wine64.
+# suites on both builds, the Windows suites under wine64; then builds the release twice in two
+# folders and checks that both give the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -18,4 +19,6 @@ for preset in linux linux-asan; do
 done
 echo "== windows"
 scripts/test-windows.sh || status=1
+echo "== release"
+scripts/check-reproducible.sh || status=1
 exit $status

@@ -59,6 +59,9 @@ check "the package holds exactly the installed tree under /usr" \
 check "usr/bin/Orvex is executable by everyone" \
   bash -c 'dpkg-deb -c "$1" | grep -q "^-rwxr-xr-x .* ./usr/bin/Orvex$"' _ "$deb"
 
+# Debian's own checker: no error and no warning (informational notes are allowed).
+check "lintian finds no error and no warning" lintian --fail-on error,warning "$deb"
+
 # apt-get resolves the dependencies from the system's sources, as for any package.
 if "${apt[@]}" install -y -qq "$deb" >"$work/apt.log" 2>&1; then
   installed=1
