@@ -12,8 +12,11 @@ work=$(mktemp -d /tmp/orvex-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 first=$work/first
 second=$work/elsewhere/second-clone
+commit=$(git rev-parse HEAD)
 for clone in "$first" "$second"; do
-  git clone -q --no-hardlinks "$PWD" "$clone" || exit 1
+  # The commit checked out here, whatever branch (or none) the clone would take by itself.
+  git clone -q --no-hardlinks --no-checkout "$PWD" "$clone" &&
+    git -C "$clone" checkout -q --detach "$commit" || exit 1
   if ! (cd "$clone" && scripts/release.sh) >"$clone.log" 2>&1; then
     echo "FAIL: scripts/release.sh in $clone:"
     tail -40 "$clone.log"
