@@ -36,6 +36,15 @@ void CloseRequest(TWinControl* form) {
   Dispatch([form] { static_cast<TCustomForm*>(form)->Close(); });
 }
 
+void EndRequest() {
+  Dispatch([] {
+    if (TCustomForm* main = Application->MainForm())
+      main->Close();
+    else
+      Application->Terminate();
+  });
+}
+
 void Activated(TWinControl* form) {
   if (!LiveFormOf(form)) return;
   Dispatch([form] { static_cast<TCustomForm*>(form)->Activated(); });

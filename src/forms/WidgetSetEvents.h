@@ -22,6 +22,9 @@ namespace events {
 
 void Click(TWinControl* control);
 void CloseRequest(TWinControl* form);
+// The session is ending, or the program was asked to stop (a termination signal): it ends as
+// when its main window is closed.
+void EndRequest();
 void Activated(TWinControl* form);
 void FocusIn(TWinControl* control);
 void ClientResized(TWinControl* form, int width, int height);

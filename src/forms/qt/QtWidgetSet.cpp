@@ -8,13 +8,18 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QWidget>
 #include <xcb/xcb.h>
 #include <QWindow>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "FallbackFont.h"
 #include "WidgetSetEvents.h"
@@ -35,6 +40,50 @@ namespace {
 int gArgc = 1;
 std::string gArg0;
 char* gArgv[] = {nullptr, nullptr};
+
+// SIGTERM (a session ending, a service manager) and SIGINT (Ctrl+C in a terminal) end the
+// program as closing its main window does. The handler only writes a byte into a pipe; the
+// event loop reads it and asks the core.
+int gEndPipe[2] = {-1, -1};
+
+void OnEndSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(gEndPipe[1], &byte, 1);
+}
+
+void HandleEndSignals(QObject* parent) {
+  if (::pipe2(gEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(gEndPipe[0], QSocketNotifier::Read, parent);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    char byte;
+    while (::read(gEndPipe[0], &byte, 1) > 0) {
+    }
+    events::EndRequest();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  // A signal ignored when the program started stays ignored: a shell ignores SIGINT for the
+  // jobs it starts in the background, and nohup and service managers may do the same.
+  for (const int signal : {SIGTERM, SIGINT}) {
+    struct sigaction before {};
+    if (sigaction(signal, &action, &before) == 0 && before.sa_handler == SIG_IGN)
+      sigaction(signal, &before, nullptr);
+  }
+}
+
+void StopHandlingEndSignals() {
+  if (gEndPipe[0] < 0) return;
+  for (const int signal : {SIGTERM, SIGINT}) {
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == OnEndSignal)
+      std::signal(signal, SIG_DFL);
+  }
+  ::close(gEndPipe[0]);
+  ::close(gEndPipe[1]);
+  gEndPipe[0] = gEndPipe[1] = -1;
+}
 
 TRect ToTRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
 
@@ -198,9 +247,11 @@ void QtWidgetSet::Initialize() {
   for (QDirIterator it(QStringLiteral(":/MAINICON")); it.hasNext();) icon.addFile(it.next());
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
+  HandleEndSignals(FApp);
 }
 
 void QtWidgetSet::Finalize() {
+  StopHandlingEndSignals();
   delete FApp;
   FApp = nullptr;
 }
