@@ -29,7 +29,7 @@ cp "$build/linux/package/orvex_${version}_amd64.deb" dist/
 zip_files() {  # zip, then file=name-in-zip ...
   /usr/bin/python3 - "$@" <<'PY'
 import os, sys, time, zipfile
-out, members = sys.argv[1], sorted(a.split("=", 1) for a in sys.argv[2:])
+out, members = sys.argv[1], [a.split("=", 1) for a in sys.argv[2:]]
 when = max(time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6], (1980, 1, 1, 0, 0, 0))
 with zipfile.ZipFile(out, "w") as archive:
     for source, name in sorted(members, key=lambda m: m[1]):
