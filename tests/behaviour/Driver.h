@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -70,6 +71,10 @@ void MoveWindowTo(TCustomForm* form, TPoint topLeft);
 // The height of the characters the control draws its text in (the font's em height), in
 // device pixels, as the system matched the font.
 int CharacterHeight(TWinControl* control);
+// A digest of the pixels the control shows on screen, read from the screen (or the window's
+// backing store) without sending the control anything: what a person sees, not what a query
+// of the control would make it draw.
+std::uint64_t ShownPixels(TWinControl* control);
 // The text selection of a memo: caret position and selection length.
 std::pair<int, int> MemoSelection(TWinControl* memo);
 // Types text into the focused control as keystrokes.

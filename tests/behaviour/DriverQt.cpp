@@ -278,6 +278,26 @@ int CharacterHeight(TWinControl* control) {
   return qRound(QFontInfo(widget->font()).pixelSize() * widget->devicePixelRatioF());
 }
 
+std::uint64_t ShownPixels(TWinControl* control) {
+  // The top-level window's screen grab: its backing store on the offscreen platform, the
+  // server's copy of the window on X11. Neither paints anything.
+  QWidget* widget = WidgetOf(control->Handle());
+  QWidget* window = widget->window();
+  const QPoint at = widget->mapTo(window, QPoint(0, 0));
+  const QImage image =
+      window->screen()
+          ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+          .toImage()
+          .convertToFormat(QImage::Format_ARGB32);
+  std::uint64_t digest = 14695981039346656037ull;  // FNV-1a
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    for (qsizetype i = 0; i < image.width() * 4; ++i)
+      digest = (digest ^ line[i]) * 1099511628211ull;
+  }
+  return digest;
+}
+
 std::pair<int, int> MemoSelection(TWinControl* memo) {
   const QTextCursor cursor = static_cast<QPlainTextEdit*>(WidgetOf(memo->Handle()))->textCursor();
   return {cursor.position(), static_cast<int>(cursor.selectedText().size())};

@@ -410,6 +410,31 @@ int CharacterHeight(TWinControl* control) {
   return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
+std::uint64_t ShownPixels(TWinControl* control) {
+  // Copied from the screen, which sends the control nothing.
+  RECT r;
+  GetWindowRect(HwndOf(control->Handle()), &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  std::uint64_t digest = 14695981039346656037ull;  // FNV-1a
+  const auto* bytes = static_cast<const unsigned char*>(bits);
+  for (size_t i = 0; bytes && i < static_cast<size_t>(width) * height * 4; ++i)
+    digest = (digest ^ bytes[i]) * 1099511628211ull;
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return digest;
+}
+
 std::pair<int, int> MemoSelection(TWinControl* memo) {
   DWORD start = 0, end = 0;
   SendMessageW(HwndOf(memo->Handle()), EM_GETSEL, reinterpret_cast<WPARAM>(&start),

@@ -39,6 +39,22 @@ TEST_F(ProgramTest, ReportsGoAfterWhateverTheUserTyped) {
   EXPECT_EQ(MemoText(), u"真\r\n真\r\nabc\r\n真");
 }
 
+TEST_F(ProgramTest, AReportShowsWithoutAnythingTouchingTheMemo) {
+  // One stale entry, and no secondary window in front of the memo.
+  Open(Form1->Button1);
+  CloseByButton(Newest());
+  driver::Activate(Form1);
+  // No caret blinking in the memo: the focus rests on a button.
+  Form1->Button1->SetFocus();
+  driver::ProcessEvents();
+  const std::uint64_t before = driver::ShownPixels(Form1->Memo1);
+  // The handler alone, as a click runs it: nothing reads the memo or sends it anything after.
+  Form1->Button2Click(nullptr);
+  driver::WaitUntil([&] { return driver::ShownPixels(Form1->Memo1) != before; },
+                    "the memo to show the report on screen");
+  EXPECT_EQ(MemoText(), u"Memo1\r\n真");
+}
+
 TEST_F(ProgramTest, Button1DoesNotTouchTheSingleReference) {
   Open(Form1->Button3);
   Open(Form1->Button1);

@@ -37,18 +37,51 @@ Handle Win32WidgetSet::CreateButton(TWinControl* control, Handle parent) {
 }
 
 void Win32WidgetSet::SetText(Handle handle, const String& text) {
+  const HWND window = HwndOf(handle);
+  FMemoPending.erase(window);
   // The edit control keeps "\r\n" between lines, as the core does.
-  SetWindowTextW(HwndOf(handle), WideOf(text));
+  SetWindowTextW(window, WideOf(text));
 }
 
-String Win32WidgetSet::GetText(Handle handle) { return TextOf(HwndOf(handle)); }
+String Win32WidgetSet::GetText(Handle handle) {
+  FlushMemo(HwndOf(handle));
+  return TextOf(HwndOf(handle));
+}
 
-bool Win32WidgetSet::MemoEmptyOrEndsInLineBreak(Handle memo) {
-  return EmptyOrEndsInLineBreak(TextOf(HwndOf(memo)));
+bool Win32WidgetSet::MemoEmptyOrEndsInLineBreak(Handle handle) {
+  // The core's rule needs only the text's last two characters. Lines still waiting end the
+  // text; otherwise the edit control's own buffer is read in place, which costs the same
+  // however much the memo holds.
+  const HWND memo = HwndOf(handle);
+  const auto pending = FMemoPending.find(memo);
+  if (pending != FMemoPending.end() && pending->second.size() >= 2)
+    return EmptyOrEndsInLineBreak(
+        std::u16string_view(pending->second).substr(pending->second.size() - 2));
+  FlushMemo(memo);  // a shorter remainder goes in first
+  const auto length = static_cast<size_t>(GetWindowTextLengthW(memo));
+  const auto buffer = reinterpret_cast<HLOCAL>(SendMessageW(memo, EM_GETHANDLE, 0, 0));
+  const auto* text = buffer ? static_cast<const char16_t*>(LocalLock(buffer)) : nullptr;
+  if (!text) return EmptyOrEndsInLineBreak(TextOf(memo));
+  const size_t from = length > 2 ? length - 2 : 0;
+  const bool result = EmptyOrEndsInLineBreak(std::u16string_view(text + from, length - from));
+  LocalUnlock(buffer);
+  return result;
 }
 
 void Win32WidgetSet::MemoAppend(Handle handle, const String& text) {
   const HWND memo = HwndOf(handle);
+  const auto [pending, first] = FMemoPending.try_emplace(memo);
+  pending->second += text;
+  // The loop's next turn puts the lines in if nothing has done so by then. The task finds
+  // the memo by its handle: if the memo has gone, nothing waits for it any more.
+  if (first) PostTask([this, memo] { FlushMemo(memo); });
+}
+
+void Win32WidgetSet::FlushMemo(HWND memo) {
+  const auto pending = FMemoPending.find(memo);
+  if (pending == FMemoPending.end()) return;
+  const String text = std::move(pending->second);
+  FMemoPending.erase(pending);
   const auto end = static_cast<WPARAM>(GetWindowTextLengthW(memo));
   SendMessageW(memo, EM_SETSEL, end, static_cast<LPARAM>(end));
   // FALSE: appended lines are not the user's edits and stay out of the undo.
@@ -57,6 +90,7 @@ void Win32WidgetSet::MemoAppend(Handle handle, const String& text) {
 }
 
 void Win32WidgetSet::MemoSetCaret(Handle memo, int position) {
+  FlushMemo(HwndOf(memo));
   SendMessageW(HwndOf(memo), EM_SETSEL, static_cast<WPARAM>(position), position);
 }
 

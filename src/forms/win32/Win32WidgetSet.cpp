@@ -175,6 +175,15 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                              DWORD_PTR) {
+  Win32WidgetSet& ws = Win32WidgetSet::Instance();
+  if (ws.HasPendingMemoText()) {
+    // Whatever reaches a memo sees the lines added to it so far; a memo going away takes
+    // its waiting lines with it.
+    if (message == WM_DESTROY || message == WM_NCDESTROY)
+      ws.DropMemoText(window);
+    else
+      ws.FlushMemo(window);
+  }
   TWinControl* control = ControlOf(window);
   switch (message) {
     case WM_KEYDOWN:

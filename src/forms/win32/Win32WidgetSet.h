@@ -87,6 +87,13 @@ public:
   void RunNextTask();
   // Watches a control made by one of the Create functions: keys, focus, and its core object.
   void Watch(HWND window, TWinControl* control);
+  // Lines added to a memo wait here and go into its edit control as one edit, the first time
+  // anything can see the memo: a message reaching it, a call of ours that reads or changes it,
+  // or the loop's next turn. One edit per report keeps a report's cost in proportion to its
+  // own lines, not to the lines the memo already holds times the lines added.
+  bool HasPendingMemoText() const { return !FMemoPending.empty(); }
+  void FlushMemo(HWND memo);
+  void DropMemoText(HWND memo) { FMemoPending.erase(memo); }
 
 private:
   void EnsureInitialized();
@@ -97,6 +104,7 @@ private:
   std::deque<std::function<void()>> FTasks;
   HANDLE FFallbackFont = nullptr;
   std::map<std::pair<String, int>, HFONT> FFonts;
+  std::map<HWND, String> FMemoPending;
 };
 
 }  // namespace forms::win32
