@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Dialogs.h"
@@ -21,6 +22,9 @@ struct FormRegistry {
   std::uint64_t NextId = 1;
   std::vector<std::pair<std::uint64_t, TCustomForm*>> Forms;
   std::unordered_multiset<String> FoldedNames;
+  // Per folded base name, the number from which a free numbered name may be found: every
+  // number below it is in use.
+  std::unordered_map<String, int> NumberFrom;
   TCustomForm* Active = nullptr;
 
   TCustomForm* Find(std::uint64_t id) const {
@@ -58,8 +62,15 @@ TCustomForm::~TCustomForm() {
   FormRegistry& registry = Registry();
   std::erase_if(registry.Forms, [this](const auto& entry) { return entry.second == this; });
   if (!Name().empty()) {
-    auto it = registry.FoldedNames.find(forms::FoldName(Name()));
+    const String folded = forms::FoldName(Name());
+    auto it = registry.FoldedNames.find(folded);
     if (it != registry.FoldedNames.end()) registry.FoldedNames.erase(it);
+    // The number this name bore is free again: searches start no higher than it.
+    if (const auto numbered = forms::NumberedName(folded)) {
+      auto from = registry.NumberFrom.find(numbered->first);
+      if (from != registry.NumberFrom.end())
+        from->second = std::min(from->second, numbered->second);
+    }
   }
   if (registry.Active == this) registry.Active = nullptr;
   if (Application->FMainForm == this) Application->FMainForm = nullptr;
@@ -67,9 +78,13 @@ TCustomForm::~TCustomForm() {
 
 void TCustomForm::SetUniqueName(const String& base) {
   FormRegistry& registry = Registry();
-  const String name = forms::UniqueName(base, [&](const String& candidate) {
-    return registry.FoldedNames.contains(forms::FoldName(candidate));
-  });
+  int& from = registry.NumberFrom.try_emplace(forms::FoldName(base), 1).first->second;
+  const String name = forms::UniqueName(
+      base,
+      [&](const String& candidate) {
+        return registry.FoldedNames.contains(forms::FoldName(candidate));
+      },
+      from);
   registry.FoldedNames.insert(forms::FoldName(name));
   SetName(name);
 }

@@ -1,5 +1,6 @@
 #include "Rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -79,11 +80,33 @@ String FoldName(String name) {
 }
 
 String UniqueName(const String& base, const std::function<bool(const String&)>& taken) {
+  int from = 1;
+  return UniqueName(base, taken, from);
+}
+
+String UniqueName(const String& base, const std::function<bool(const String&)>& taken, int& from) {
   if (!taken(base)) return base;
-  for (int n = 1;; ++n) {
+  for (int n = std::max(from, 1);; ++n) {
     String candidate = base + u'_' + FromUtf8(std::to_string(n));
-    if (!taken(candidate)) return candidate;
+    if (!taken(candidate)) {
+      from = n + 1;
+      return candidate;
+    }
   }
+}
+
+std::optional<std::pair<String, int>> NumberedName(const String& name) {
+  const size_t underscore = name.rfind(u'_');
+  if (underscore == String::npos) return std::nullopt;
+  const String digits = name.substr(underscore + 1);
+  // As std::to_string writes a number from 1 up: no sign, no leading zero, within int.
+  if (digits.empty() || digits.size() > 9 || digits[0] == u'0') return std::nullopt;
+  int number = 0;
+  for (char16_t c : digits) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    number = number * 10 + (c - u'0');
+  }
+  return std::pair{name.substr(0, underscore), number};
 }
 
 }  // namespace forms

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "System.h"
@@ -55,5 +56,12 @@ String FoldName(String name);
 
 // "Form2", or "Form2_1", "Form2_2", ...: the first name the predicate does not report taken.
 String UniqueName(const String& base, const std::function<bool(const String&)>& taken);
+// The same, with the numbers tried from `from` upward: every number below it is known to be
+// taken. A number given out moves `from` past it, so that many windows bearing one base name
+// are named without trying every number each time.
+String UniqueName(const String& base, const std::function<bool(const String&)>& taken, int& from);
+// The base and the number of a name as UniqueName writes them ("Form2_3": "Form2" and 3), or
+// nothing for a name it would not write so.
+std::optional<std::pair<String, int>> NumberedName(const String& name);
 
 }  // namespace forms

@@ -94,4 +94,8 @@ TEST_F(ProgramTest, WindowsTakeTheFirstFreeName) {
   EXPECT_EQ(names(), (std::vector<String>{u"Form2_1", u"Form2_2", u"Form2_3"}));
   Open(Form1->Button1);
   EXPECT_EQ(names(), (std::vector<String>{u"Form2_1", u"Form2_2", u"Form2_3", u"Form2"}));
+  // A numbered name is free again once its window has gone.
+  CloseByButton(SecondaryWindows()[1]);
+  Open(Form1->Button1);
+  EXPECT_EQ(names(), (std::vector<String>{u"Form2_1", u"Form2_3", u"Form2", u"Form2_2"}));
 }

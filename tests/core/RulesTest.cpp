@@ -1,6 +1,8 @@
 // The platform's window-system-free rules, case by case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Rules.h"
 #include "WidgetSet.h"
 
@@ -123,6 +125,47 @@ TEST(UniqueNames, FirstFreeNumberIgnoringCase) {
     };
     EXPECT_EQ(UniqueName(u"Form2", taken), c.expected);
   }
+}
+
+// Many windows of one base: the search starts where the last one ended, and a number given
+// back lowers the start again, so the first free number is still the one given out.
+TEST(UniqueNames, TheSearchStartFollowsNumbersGivenOutAndBack) {
+  std::vector<String> names{u"Form2"};
+  auto taken = [&](const String& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  int from = 1;
+  for (int i = 1; i <= 3; ++i) names.push_back(UniqueName(u"Form2", taken, from));
+  EXPECT_EQ(names, (std::vector<String>{u"Form2", u"Form2_1", u"Form2_2", u"Form2_3"}));
+  EXPECT_EQ(from, 4);
+  // Form2_2 goes: the registry lowers the start to its number.
+  std::erase(names, u"Form2_2");
+  from = std::min(from, NumberedName(u"Form2_2")->second);
+  EXPECT_EQ(UniqueName(u"Form2", taken, from), u"Form2_2");
+  EXPECT_EQ(from, 3);
+  // The base name itself is always tried first and leaves the start alone.
+  std::erase(names, u"Form2");
+  EXPECT_EQ(UniqueName(u"Form2", taken, from), u"Form2");
+  EXPECT_EQ(from, 3);
+}
+
+TEST(UniqueNames, NumberedNamesAreThoseUniqueNameWrites) {
+  using Split = std::optional<std::pair<String, int>>;
+  const std::pair<const char16_t*, Split> cases[] = {
+      {u"FORM2_3", Split{{u"FORM2", 3}}},
+      {u"A_B_12", Split{{u"A_B", 12}}},
+      {u"_7", Split{{u"", 7}}},
+      {u"FORM2_999999999", Split{{u"FORM2", 999999999}}},
+      {u"FORM2", std::nullopt},
+      {u"FORM2_", std::nullopt},
+      {u"FORM2_0", std::nullopt},
+      {u"FORM2_03", std::nullopt},
+      {u"FORM2_1A", std::nullopt},
+      {u"FORM2_-1", std::nullopt},
+      {u"FORM2_1234567890", std::nullopt},  // beyond what the search reaches
+  };
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(NumberedName(name), expected) << forms::ToUtf8(name);
 }
 
 TEST(UniqueNames, OnlyAsciiLettersFold) {
