@@ -17,6 +17,13 @@ QString ToQtLines(const String& text) {
   return s;
 }
 
+// A control made before its window is shown appears with the window (Qt shows every child
+// not hidden on purpose); only one added to a window already on screen is shown here. Showing
+// it earlier would polish and lay it out once more for nothing.
+void ShowWithParent(QWidget* control) {
+  if (control->parentWidget() && control->parentWidget()->isVisible()) control->show();
+}
+
 QPlainTextEdit* MemoOf(Handle h) { return static_cast<QPlainTextEdit*>(WidgetOf(h)); }
 
 // The characters with which QTextCursor::insertText ends a block (U+FDD0 and U+FDD1 are
@@ -87,7 +94,7 @@ Handle QtWidgetSet::CreateMemo(TWinControl* control, Handle parent) {
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  memo->show();
+  ShowWithParent(memo);
   FBridge.Watch(memo, control);
   // Installed after the bridge, so it sees every event first.
   FMemoAppends.Watch(memo);
@@ -98,7 +105,7 @@ Handle QtWidgetSet::CreateButton(TWinControl* control, Handle parent) {
   auto* button = new QPushButton(WidgetOf(parent));
   button->setAutoDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
-  button->show();
+  ShowWithParent(button);
   QObject::connect(button, &QPushButton::clicked, button, [control] { events::Click(control); });
   FBridge.Watch(button, control);
   return HandleOf(button);

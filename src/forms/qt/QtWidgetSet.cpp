@@ -252,6 +252,7 @@ void QtWidgetSet::Initialize() {
 
 void QtWidgetSet::Finalize() {
   StopHandlingEndSignals();
+  FFonts.clear();  // fonts go before the application that resolved them
   delete FApp;
   FApp = nullptr;
 }
@@ -322,20 +323,33 @@ void QtWidgetSet::MoveFrameTo(Handle window, TPoint p) {
 }
 
 void QtWidgetSet::SetFont(Handle handle, const FontSpec& spec) {
-  QFont font;
-  font.setFamilies(FontFamilies(ToQString(spec.Name)));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(spec.PixelHeight);
-  WidgetOf(handle)->setFont(font);
+  // Every window asks for the same few fonts: each is made once (its list of stand-in faces
+  // costs more than the font itself).
+  const QString name = ToQString(spec.Name);
+  auto it = FFonts.find({name, spec.PixelHeight});
+  if (it == FFonts.end()) {
+    QFont font;
+    font.setFamilies(FontFamilies(name));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(spec.PixelHeight);
+    it = FFonts.insert({name, spec.PixelHeight}, font);
+  }
+  WidgetOf(handle)->setFont(it.value());
 }
 
 void QtWidgetSet::SetColor(Handle handle, SystemColor color) {
   QWidget* widget = WidgetOf(handle);
   switch (color) {
     case SystemColor::BtnFace: {
-      QPalette palette = widget->palette();
-      palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-      widget->setPalette(palette);
+      // Where the style paints windows in the button colour already (Fusion does), the
+      // window keeps the palette it inherits: a palette of its own costs every window a
+      // palette resolution, for nothing.
+      const QPalette& inherited = widget->palette();
+      if (inherited.color(QPalette::Window) != inherited.color(QPalette::Button)) {
+        QPalette palette = inherited;
+        palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+        widget->setPalette(palette);
+      }
       widget->setAutoFillBackground(true);
       break;
     }

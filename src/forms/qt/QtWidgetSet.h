@@ -2,6 +2,7 @@
 // QPushButtons, boxes QMessageBoxes. Everything the user does is passed to the core's events.
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -130,6 +131,7 @@ private:
   EventBridge FBridge;
   ScreenFollower FScreens;
   MemoAppends FMemoAppends;
+  QHash<QPair<QString, int>, QFont> FFonts;
 };
 
 }  // namespace forms::qt
