@@ -3,7 +3,7 @@
 #   scripts/deps.sh build|run|test|release
 set -euo pipefail
 
-build=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core fonts-dejavu-extra)
+build=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra)
 run=(xvfb xauth)
 release=(dpkg-dev file g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64)
 test=(lintian diffoscope-minimal clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick x11-xserver-utils desktop-file-utils appstream dpkg-dev file)

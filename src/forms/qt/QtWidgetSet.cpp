@@ -4,8 +4,13 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QMap>
+#include <QPixmap>
+#include <QPainter>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -19,6 +24,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include "FallbackFont.h"
@@ -121,11 +127,97 @@ String FromQString(const QString& text) {
   return String(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
 }
 
+namespace {
+
+// Whether a face of this family is installed under that name. Asked of fontconfig's own list,
+// which is cheap, rather than of Qt's font database, which reads every face to answer.
+bool FamilyInstalled(const QString& family) {
+  static QHash<QString, bool> known;
+  auto it = known.constFind(family);
+  if (it != known.cend()) return it.value();
+  const QByteArray name = family.toUtf8();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+  const bool installed = fonts && fonts->nfont > 0;
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  known.insert(family, installed);
+  return installed;
+}
+
+}  // namespace
+
+namespace {
+
+// The program's icon from images named by their size (orvex-<size>.png), each read only when
+// something asks for that size: a window system that shows no icons reads none of them, and
+// none is read before the first window is drawn. (Qt's own engine reads every image as it
+// is added.)
+class SizedFilesIconEngine : public QIconEngine {
+public:
+  explicit SizedFilesIconEngine(const QString& folder) {
+    for (QDirIterator it(folder); it.hasNext();) {
+      const QString file = it.next();
+      const QString stem = QFileInfo(file).completeBaseName();
+      bool ok = false;
+      const int size = stem.mid(stem.lastIndexOf(u'-') + 1).toInt(&ok);
+      if (ok && size > 0) FFiles.insert(size, file);
+    }
+  }
+
+  bool isNull() override { return FFiles.isEmpty(); }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (int size : FFiles.keys()) sizes.append(QSize(size, size));
+    return sizes;
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = Fitting(qMin(size.width(), size.height()));
+    return side ? QSize(side, side).boundedTo(size) : QSize();
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = Fitting(qMin(size.width(), size.height()));
+    if (!side) return {};
+    auto it = FLoaded.find(side);
+    if (it == FLoaded.end()) it = FLoaded.insert(side, QPixmap(FFiles.value(side)));
+    const QPixmap& image = it.value();
+    return image.size().width() > size.width() || image.size().height() > size.height()
+               ? image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+               : image;
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QString key() const override { return QStringLiteral("OrvexSizedFiles"); }
+  QIconEngine* clone() const override { return new SizedFilesIconEngine(*this); }
+
+private:
+  // The smallest image at least as large as asked, or else the largest.
+  int Fitting(int side) const {
+    if (FFiles.isEmpty()) return 0;
+    auto it = FFiles.lowerBound(side);
+    return it != FFiles.end() ? it.key() : FFiles.lastKey();
+  }
+
+  QMap<int, QString> FFiles;
+  QHash<int, QPixmap> FLoaded;
+};
+
+}  // namespace
+
 QStringList FontFamilies(const QString& name) {
   // Faces with metrics close to Tahoma's stand in where it is missing; the embedded face
-  // comes last and supplies the report texts when nothing before it has them.
-  return {name, QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-          QStringLiteral("Liberation Sans"), QString::fromUtf16(kFallbackFontFamily)};
+  // comes last and supplies the report texts when nothing before it has them. A missing
+  // first face is left out: Qt would come to the same stand-in, but only after searching
+  // fontconfig's substitutes for the missing face, which costs more than the rest of the
+  // window's fonts together.
+  QStringList families{QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+                       QStringLiteral("Liberation Sans"), QString::fromUtf16(kFallbackFontFamily)};
+  if (FamilyInstalled(name)) families.prepend(name);
+  return families;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,14 +329,15 @@ void QtWidgetSet::Initialize() {
   const std::span<const unsigned char> font = FallbackFontData();
   QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
       reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
-  // Boxes and anything else without a font of its own fall back to the embedded face too.
+  // Boxes and anything else without a font of its own fall back to the embedded face too,
+  // after the system's own face (often a fontconfig alias such as "Sans Serif") and the
+  // faces fontconfig puts in for it. The stand-ins for the forms' face have no place here.
   QFont base = QApplication::font();
-  base.setFamilies(FontFamilies(base.family()));
+  base.setFamilies({base.family(), QString::fromUtf16(kFallbackFontFamily)});
   QApplication::setFont(base);
   // The program's icon, where it carries one (:/MAINICON/orvex-<size>.png), on every window
   // and the taskbar entry; the desktop entry of the same id tells the desktop which program.
-  QIcon icon;
-  for (QDirIterator it(QStringLiteral(":/MAINICON")); it.hasNext();) icon.addFile(it.next());
+  QIcon icon(new SizedFilesIconEngine(QStringLiteral(":/MAINICON")));
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
   HandleEndSignals(FApp);
@@ -334,7 +427,10 @@ void QtWidgetSet::SetFont(Handle handle, const FontSpec& spec) {
     font.setPixelSize(spec.PixelHeight);
     it = FFonts.insert({name, spec.PixelHeight}, font);
   }
-  WidgetOf(handle)->setFont(it.value());
+  // A control takes its window's font as it is made; setting the same font on it once more
+  // would only make Qt resolve and lay out its text again.
+  QWidget* widget = WidgetOf(handle);
+  if (widget->isWindow() || widget->font() != it.value()) widget->setFont(it.value());
 }
 
 void QtWidgetSet::SetColor(Handle handle, SystemColor color) {

@@ -22,7 +22,8 @@ QString ToQString(const String& text);
 String FromQString(const QString& text);
 inline QWidget* WidgetOf(Handle h) { return reinterpret_cast<QWidget*>(h); }
 inline Handle HandleOf(QWidget* w) { return reinterpret_cast<Handle>(w); }
-// The faces tried in turn for a font name, ending with the embedded fallback.
+// The faces tried in turn for a font name, ending with the embedded fallback; the named face
+// itself is left out where it is not installed.
 QStringList FontFamilies(const QString& name);
 
 // Routes each watched widget's events to the core.
