@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "QtWidgetSet.h"
+#include "QtX11.h"
 #include "WidgetSetEvents.h"
 
 namespace forms::qt {
@@ -108,6 +109,9 @@ int QtWidgetSet::ShowBox(const BoxSpec& spec) {
     grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
   }
+  // No taskbar entry of its own: the main window's stands for the program.
+  box.winId();
+  x11::SkipTaskbar(&box);
   box.exec();
   for (size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return static_cast<int>(i);

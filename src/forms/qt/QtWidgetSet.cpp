@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "FallbackFont.h"
+#include "QtX11.h"
 #include "WidgetSetEvents.h"
 
 namespace forms {
@@ -454,29 +455,12 @@ void QtWidgetSet::SetColor(Handle handle, SystemColor color) {
   }
 }
 
-namespace {
-
-// An owned window is transient for its owner: the window manager keeps it in front of the
-// owner, gives it no taskbar entry and minimises it with the owner. Qt declares that only for
-// dialog-type windows, which window managers also centre over their owner, so for a normal
-// window the property is set here, after each show (Qt clears it when it maps the window).
-void DeclareOwner(QWidget* window) {
-  QWidget* owner = window->parentWidget();
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!owner || !x11 || !x11->connection() || QGuiApplication::platformName() != u"xcb") return;
-  const auto ownerId = static_cast<xcb_window_t>(owner->window()->winId());
-  xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE,
-                      static_cast<xcb_window_t>(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
-                      XCB_ATOM_WINDOW, 32, 1, &ownerId);
-  xcb_flush(x11->connection());
-}
-
-}  // namespace
-
 void QtWidgetSet::ShowWindow(Handle window, ShowState state) {
   QWidget* widget = WidgetOf(window);
   const auto placing = FScreens.Placing();
-  const auto declareOwner = qScopeGuard([widget] { DeclareOwner(widget); });
+  // An owned window has no taskbar entry of its own: the main window's stands for the program.
+  if (widget->parentWidget()) x11::SkipTaskbar(widget);
+  const auto declareOwner = qScopeGuard([widget] { x11::DeclareOwner(widget); });
   switch (state) {
     case ShowState::Normal:
       widget->show();

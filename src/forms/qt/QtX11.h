@@ -1,0 +1,21 @@
+// What the Qt backend tells an X11 window manager itself, where Qt says nothing for a
+// normal window: its owner, and that it has no taskbar entry. Every function does nothing
+// unless Qt runs on X11 (the xcb platform).
+#pragma once
+
+class QWidget;
+
+namespace forms::qt::x11 {
+
+// The owned window is transient for its owner's window: the window manager keeps it in
+// front of the owner and minimises it with the owner. Set after each show: Qt clears the
+// property when it maps a window that is not a dialog.
+void DeclareOwner(QWidget* window);
+
+// The window has no taskbar or pager entry of its own (_NET_WM_STATE_SKIP_TASKBAR and
+// _NET_WM_STATE_SKIP_PAGER). On a window not yet mapped the states go into its property,
+// which Qt keeps as it maps the window; on a mapped one they are asked of the window
+// manager. `skip` false asks for the entries back.
+void SkipTaskbar(QWidget* window, bool skip = true);
+
+}  // namespace forms::qt::x11
