@@ -64,7 +64,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Faces close to Tahoma's metrics; without them Qt takes whatever sans-serif face is there.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
+# Faces close to Tahoma's metrics (without them Qt takes whatever sans-serif face is there),
+# and Qt's Wayland platform, without which a Wayland session runs Orvex through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://orvex.org/)
 include(CPack)

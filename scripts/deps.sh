@@ -4,9 +4,9 @@
 set -euo pipefail
 
 build=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra)
-run=(xvfb xauth)
+run=(xvfb xauth qt6-wayland)
 release=(dpkg-dev file g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64)
-test=(lintian diffoscope-minimal clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick gir1.2-wnck-3.0 python3-gi x11-xserver-utils desktop-file-utils appstream dpkg-dev file)
+test=(lintian diffoscope-minimal clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick gir1.2-wnck-3.0 python3-gi qt6-wayland weston dbus at-spi2-core gir1.2-atspi-2.0 python3-pil x11-xserver-utils desktop-file-utils appstream dpkg-dev file)
 
 wanted=("${build[@]}")
 case "${1:-build}" in
