@@ -61,6 +61,9 @@ TWinControl* FocusedControl();
 // The form whose window is active, if it is one of the core's.
 TCustomForm* ActiveWindowForm();
 bool IsOnScreen(TCustomForm* form);
+// Whether the first form's window stands in front of the second's in the window system's
+// stacking order; nothing where the platform keeps no such order (Qt's offscreen platform).
+std::optional<bool> InFrontOf(TCustomForm* front, TCustomForm* behind);
 // The work area (the monitor less the taskbar and panels) of the monitor the form is on.
 TRect WorkAreaOf(TCustomForm* form);
 // The work areas of every monitor, the primary monitor's first.

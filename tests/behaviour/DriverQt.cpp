@@ -247,6 +247,38 @@ TCustomForm* ActiveWindowForm() {
 
 bool IsOnScreen(TCustomForm* form) { return WidgetOf(form->Handle())->isVisible(); }
 
+std::optional<bool> InFrontOf(TCustomForm* front, TCustomForm* behind) {
+  // The window manager's stacking order of its clients, bottom to top.
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
+    return std::nullopt;
+  xcb_connection_t* connection = x11->connection();
+  const char name[] = "_NET_CLIENT_LIST_STACKING";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+  if (!atom) return std::nullopt;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096),
+      nullptr);
+  free(atom);
+  std::vector<xcb_window_t> order;
+  if (reply && reply->format == 32) {
+    const auto* data = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    order.assign(data, data + xcb_get_property_value_length(reply) / 4);
+  }
+  free(reply);
+  const auto at = [&order](TCustomForm* form) {
+    const auto id = static_cast<xcb_window_t>(WidgetOf(form->Handle())->winId());
+    return std::find(order.begin(), order.end(), id) - order.begin();
+  };
+  const auto f = at(front), b = at(behind);
+  if (f == static_cast<std::ptrdiff_t>(order.size()) ||
+      b == static_cast<std::ptrdiff_t>(order.size()))
+    return false;  // not both managed yet
+  return f > b;
+}
+
 TRect WorkAreaOf(TCustomForm* form) {
   const QRect area = WidgetOf(form->Handle())->screen()->availableGeometry();
   return Bounds(area.x(), area.y(), area.width(), area.height());

@@ -357,6 +357,16 @@ TCustomForm* ActiveWindowForm() { return dynamic_cast<TCustomForm*>(ControlOf(Ge
 
 bool IsOnScreen(TCustomForm* form) { return IsWindowVisible(HwndOf(form->Handle())); }
 
+std::optional<bool> InFrontOf(TCustomForm* front, TCustomForm* behind) {
+  // The z-order from the top down: the first of the two met stands in front.
+  const HWND f = HwndOf(front->Handle()), b = HwndOf(behind->Handle());
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == f) return true;
+    if (w == b) return false;
+  }
+  return false;
+}
+
 TRect WorkAreaOf(TCustomForm* form) {
   MONITORINFO info{};
   info.cbSize = sizeof info;

@@ -79,6 +79,24 @@ TEST_F(ProgramTest, TheWindowStaysUntilTheReleaseIsHandledAndGoesOnce) {
   EXPECT_EQ(Report(), u"真");
 }
 
+// Secondary windows stay in front of the main window, whatever brings the main window up:
+// a click on it, or a box of its own going away.
+TEST_F(ProgramTest, SecondaryWindowsStayInFrontOfTheMainWindow) {
+  Open(Form1->Button1);
+  Open(Form1->Button3);
+  if (!driver::InFrontOf(Newest(), Form1)) GTEST_SKIP() << "no stacking order on this platform";
+  auto allInFront = [] {
+    for (TForm2* w : SecondaryWindows())
+      if (!*driver::InFrontOf(w, Form1)) return false;
+    return true;
+  };
+  driver::Activate(Form1);
+  driver::WaitUntil(allInFront, "both secondary windows in front of the activated Form1");
+  EXPECT_EQ(Report(), u"真");  // Button4's box, opened and dismissed over Form1
+  driver::WaitUntil([] { return driver::ActiveWindowForm() == Form1; }, "Form1 active again");
+  driver::WaitUntil(allInFront, "both secondary windows in front of Form1 after its box");
+}
+
 TEST_F(ProgramTest, WindowsTakeTheFirstFreeName) {
   for (int i = 0; i < 3; ++i) Open(Form1->Button3);
   auto names = [] {

@@ -1,6 +1,7 @@
 // Starts Orvex.exe and walks a short road as a person would, with real mouse and keyboard
-// input (SendInput): Button3 opens a window, Button4 says "真", that window's Button1 closes
-// it, Button4 says "假", Alt+F4 closes the main window, and the program ends with exit code 0.
+// input (SendInput): Button3 opens a window (owned by the main window, which alone has the
+// taskbar button), Button4 says "真", that window's Button1 closes it, Button4 says "假",
+// Alt+F4 closes the main window, and the program ends with exit code 0.
 // Reads what the screen shows through the windows' texts. Exit code 0 when all held.
 #include <windows.h>
 
@@ -239,6 +240,17 @@ int main(int argc, char** argv) {
     Check(WaitFor([] { return Windows(L"Form2").size() == 1; }, "Button3's window Form2"),
           "Button3 opens a window Form2");
     Check(Button4Says(form1) == L"\u771F", "Button4 says \u771F");
+
+    // The main window alone has a taskbar button: the shell gives one to a visible window
+    // without an owner (unless it is a tool window) and to one that asks for it.
+    if (!Windows(L"Form2").empty()) {
+      const HWND form2 = Windows(L"Form2")[0];
+      const auto exStyle = [](HWND w) { return GetWindowLongPtrW(w, GWL_EXSTYLE); };
+      Check(GetWindow(form1, GW_OWNER) == nullptr && !(exStyle(form1) & WS_EX_TOOLWINDOW),
+            "Form1 has no owner: it has the taskbar button");
+      Check(GetWindow(form2, GW_OWNER) == form1 && !(exStyle(form2) & WS_EX_APPWINDOW),
+            "Form2 is owned by Form1 and asks for no taskbar button");
+    }
 
     if (HWND close = Form2Button1()) ClickOn(close);
     Check(WaitFor([] { return Windows(L"Form2").empty(); }, "Form2 to close"),
