@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the bench preset (release, no sanitizers) and runs every
-# measurement: the benchmarks of bench/OrvexBench.cpp and the start-up of Orvex against a bare
-# Qt program. Prints the figures and the ratio for each goal of docs/performance.md.
-#   REPETITIONS=5 STARTUP_RUNS=40 scripts/bench.sh
-# Results go to build/bench/results/ (bench.json, startup.txt, summary.txt).
+# measurement of the Linux build: the benchmarks of bench/OrvexBench.cpp, the start-up of
+# Orvex against a bare Qt program (offscreen to the first paint, and on Xvfb with openbox to
+# the main window mapped) and the soak (bench/soak/Soak.cpp). Then it runs the Windows build's
+# measurements under Wine (scripts/bench-windows.sh) and plots both soaks in one image.
+# Prints the figures and a verdict for each goal of docs/performance.md.
+#   REPETITIONS=5 STARTUP_RUNS=40 SOAK_CYCLES=100000 WINDOWS=1 scripts/bench.sh
+# Results go to build/bench/results/ (bench.json, startup.txt, startup-x11.txt, soak.csv,
+# soak.txt, summary.txt, soak.png); the Windows results to build/bench-windows/results/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh build
 missing=()
-for p in libbenchmark-dev python3; do
+for p in libbenchmark-dev python3 python3-matplotlib xvfb xauth openbox x11-utils; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -39,7 +43,18 @@ LD_PRELOAD="$PWD/$build/bench/libfirst-paint-probe.so" "$build/bench/startup-dri
   --runs "${STARTUP_RUNS:-40}" --warmup 3 \
   orvex="$PWD/$build/src/orvex/Orvex" bare="$PWD/$build/bench/bare-startup" | tee "$results/startup.txt"
 
-python3 - "$results/bench.json" "$results/startup.txt" <<'EOF' | tee "$results/summary.txt"
+echo "== start-up: exec to the main window mapped (Xvfb, openbox)"
+QT_QPA_PLATFORM=xcb ORVEX_PROBE_AT=mapped tests/x11/with-x11.sh \
+  env LD_PRELOAD="$PWD/$build/bench/libfirst-paint-probe.so" "$build/bench/startup-driver" \
+  --runs "${STARTUP_RUNS:-40}" --warmup 3 \
+  orvex="$PWD/$build/src/orvex/Orvex" bare="$PWD/$build/bench/bare-startup" | tee "$results/startup-x11.txt"
+
+echo "== soak: ${SOAK_CYCLES:-100000} cycles of Button3 + close, Button1 + close (offscreen)"
+QT_LOGGING_RULES="default.warning=false" "$build/bench/orvex-soak" "${SOAK_CYCLES:-100000}" 1000 "$results/soak.csv" 2>"$results/soak.log" |
+  tee "$results/soak.txt"
+
+/usr/bin/python3 - "$results/bench.json" "$results/startup.txt" "$results/startup-x11.txt" \
+  "$results/soak.txt" <<'EOF' | tee "$results/summary.txt"
 import json, sys
 
 runs = json.load(open(sys.argv[1]))["benchmarks"]
@@ -53,11 +68,17 @@ def seconds(b):
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
     return b["real_time"] * scale
 
-startup = {}
-for line in open(sys.argv[2]):
-    parts = line.split()
-    if len(parts) == 5 and parts[0] in ("orvex", "bare"):
-        startup[parts[0]] = float(parts[1])
+def startup_of(name):
+    figures = {}
+    for line in open(name):
+        parts = line.split()
+        if len(parts) == 5 and parts[0] in ("orvex", "bare"):
+            figures[parts[0]] = float(parts[1])
+    return figures
+
+startup = startup_of(sys.argv[2])
+startup_x11 = startup_of(sys.argv[3])
+soak = open(sys.argv[4]).read()
 
 b2_1k = median("BM_Button2Report/1000")
 b2_100k = median("BM_Button2Report/100000")
@@ -69,9 +90,18 @@ end_1k = median("BM_EndOfProgram/1000")
 end_run_1k = median("BM_EndOfProgramRun/1000/iterations:3/manual_time")
 
 def verdict(ok): return "met" if ok else "NOT met"
+def ratio_row(what, orvex, bare, unit, goal):
+    r = orvex / bare
+    return (what, f"{orvex:.1f} {unit} / {bare:.1f} {unit} = {r:.3f}", f"<= {goal}", r <= goal)
+
+b1 = {n: seconds(median(f"BM_Button1OpenAndClose/{n}")) * 1e3 for n in (100, 1000)}
+bare1 = {n: seconds(median(f"BM_BareQtOpenAndClose/{n}")) * 1e3 for n in (100, 1000)}
 rows = [
-    ("start-up, Orvex / bare Qt", f"{startup['orvex']:.1f} ms / {startup['bare']:.1f} ms = "
-     f"{startup['orvex'] / startup['bare']:.3f}", "<= 1.15", startup['orvex'] / startup['bare'] <= 1.15),
+    ratio_row("start-up offscreen, Orvex / bare Qt", startup['orvex'], startup['bare'], "ms", 1.05),
+    ratio_row("start-up on X11 to mapped, Orvex / bare Qt", startup_x11['orvex'],
+              startup_x11['bare'], "ms", 1.05),
+    ratio_row("Button1 x100 and close, Orvex / bare Qt", b1[100], bare1[100], "ms", 1.3),
+    ratio_row("Button1 x1,000 and close, Orvex / bare Qt", b1[1000], bare1[1000], "ms", 1.3),
     ("Button2 over 100,000 entries", f"{seconds(b2_100k):.3f} s", "< 0.5 s", seconds(b2_100k) < 0.5),
     ("Button2 per entry, 100,000 / 1,000", f"{per_100k * 1e6:.2f} us / {per_1k * 1e6:.2f} us = "
      f"{per_100k / per_1k:.3f}", "<= 1.3", per_100k / per_1k <= 1.3),
@@ -82,7 +112,23 @@ rows = [
     ("end of program, 1,000 windows (real Run, to exit)", f"{seconds(end_run_1k) * 1e3:.1f} ms",
      "< 300 ms", seconds(end_run_1k) < 0.3),
 ]
+soak_line = [l for l in soak.splitlines() if l.startswith("growth after warm-up")]
+if soak_line:
+    rows.append(("soak: growth after warm-up", soak_line[0].split(" (")[0].replace(
+        "growth after warm-up (peak) ", ""), "see line", soak_line[0].endswith(": met")))
 print("== goals (medians)")
 for what, figure, goal, ok in rows:
     print(f"{what:52} {figure:40} {goal:9} {verdict(ok)}")
 EOF
+
+if [ "${WINDOWS:-1}" != 0 ]; then
+  echo "== the Windows build, under Wine"
+  scripts/bench-windows.sh
+fi
+
+# Both soaks in one image (the Windows one where it ran).
+plots=("Linux, Qt offscreen=$results/soak.csv")
+[ -f build/bench-windows/results/soak.csv ] &&
+  plots+=("Windows x64, Wine=build/bench-windows/results/soak.csv")
+/usr/bin/python3 scripts/plot-soak.py "$results/soak.png" "${plots[@]}"
+echo "soak plot: $results/soak.png"
