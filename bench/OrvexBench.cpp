@@ -304,9 +304,12 @@ int ChildMemory(const char* kind, int n) {
 
 }  // namespace
 
-BENCHMARK(BM_Button2Report)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+// Opening windows is measured first, while the main window's memo holds one line: once Button2
+// has filled it with millions of lines, each window opened or closed over the main window
+// costs the memo's repaint as well.
 BENCHMARK(BM_Button1OpenAndClose)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQtOpenAndClose)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Button2Report)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndOfProgram)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndOfProgramRun)
     ->Arg(100)

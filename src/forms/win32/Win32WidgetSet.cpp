@@ -110,12 +110,24 @@ namespace {
 // An active window is on top with its owned windows in front of it, in their own order.
 // Windows raises them together by itself; Wine leaves an owned window behind its owner when
 // the owner comes up for another owned window (a box), so the order is put right here too.
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
 void RaiseWithOwnedWindows(HWND window) {
+  // The top-level windows from the top down, in one request to the system rather than one per
+  // window: with a thousand windows open, a walk window by window on every activation made
+  // opening a window cost in proportion to the windows open.
+  std::vector<HWND> order;
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&order));
+  std::vector<HWND> owned;  // topmost first
+  for (HWND w : order)
+    if (w != window && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == window) owned.push_back(w);
+  // A window that owns none and is on top already, as a window just opened is: nothing moves.
+  if (owned.empty() && !order.empty() && order.front() == window) return;
   constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kOnlyOrder);
-  std::vector<HWND> owned;  // topmost first
-  for (HWND w = GetWindow(window, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
-    if (w != window && GetWindow(w, GW_OWNER) == window && IsWindowVisible(w)) owned.push_back(w);
   for (auto it = owned.rbegin(); it != owned.rend(); ++it)
     SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kOnlyOrder);
 }
