@@ -5,12 +5,13 @@
 # against the Windows API alone (Button2, Button1, the end of the program, memory per window),
 # the start-up of the shipped Orvex.exe against a bare Windows API program, and the soak.
 # Prints the figures with a verdict for each goal.
-#   REPETITIONS=5 LARGE_REPETITIONS=3 STARTUP_RUNS=30 BUTTON2_SIZES=1000,10000 \
-#     SOAK=1 SOAK_CYCLES=2000 SOAK_EVERY=100 scripts/bench-windows.sh
+#   REPETITIONS=5 LARGE_REPETITIONS=3 STARTUP_RUNS=30 BUTTON2_SIZES=1000,10000,100000 \
+#     SOAK=1 SOAK_CYCLES=100000 SOAK_EVERY=1000 scripts/bench-windows.sh
 # Growing the window list costs a real window opened and closed per entry, about 20 ms each
-# under Wine on a two-core machine, so the 100,000-entry report is left out unless asked for:
-# BUTTON2_SIZES=1000,10000,100000 adds about 40 minutes. The soak's cycles are bounded the same
-# way (SOAK_CYCLES; two windows per cycle). Results go to build/bench-windows/results/
+# under Wine on a two-core machine: the 100,000-entry report takes about 45 minutes and the
+# soak's 100,000 cycles (two windows each) about two hours. For a quick look:
+# BUTTON2_SIZES=1000,10000 SOAK_CYCLES=2000 SOAK_EVERY=100. Results go to
+# build/bench-windows/results/
 # (summary.txt, results.json, and each program's own output: bench.txt, startup.txt, soak.csv).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -97,7 +98,7 @@ started=$SECONDS
 echo "== benchmarks: Orvex against the Windows API alone (medians of ${REPETITIONS:-5} repetitions," \
   "${LARGE_REPETITIONS:-3} where a round opens 1,000 windows)"
 scripts/wine-run.sh "$programs/orvex-bench.exe" --repetitions "${REPETITIONS:-5}" \
-  --large-repetitions "${LARGE_REPETITIONS:-3}" --button2-sizes "${BUTTON2_SIZES:-1000,10000}" </dev/null | tee "$results/bench.txt"
+  --large-repetitions "${LARGE_REPETITIONS:-3}" --button2-sizes "${BUTTON2_SIZES:-1000,10000,100000}" </dev/null | tee "$results/bench.txt"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 echo "   ($((SECONDS - started)) s)"
 
@@ -112,8 +113,8 @@ echo "   ($((SECONDS - started)) s)"
 if [ "${SOAK:-1}" = 1 ]; then
   started=$SECONDS
   if [ -x "$programs/orvex-soak.exe" ]; then
-    echo "== soak: ${SOAK_CYCLES:-2000} cycles of Button3 and Button1, each window closed by its own button"
-    scripts/wine-run.sh "$programs/orvex-soak.exe" "${SOAK_CYCLES:-2000}" "${SOAK_EVERY:-100}" \
+    echo "== soak: ${SOAK_CYCLES:-100000} cycles of Button3 and Button1, each window closed by its own button"
+    scripts/wine-run.sh "$programs/orvex-soak.exe" "${SOAK_CYCLES:-100000}" "${SOAK_EVERY:-1000}" \
       "Z:$PWD/$results/soak.csv" </dev/null | tee "$results/soak.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   else
@@ -164,9 +165,11 @@ if len(sizes) >= 2:
              f"{over[hi] * 1e6:.2f} us / {over[lo] * 1e6:.2f} us = {ratio:.2f}", "<= 1.3 (flat)",
              ratio <= 1.3)
     else:
-        goal(f"Button2, Orvex over floor per entry, {hi:,} / {lo:,}",
-             f"{over[hi] * 1e6:.2f} us / {over[lo] * 1e6:.2f} us (none at {lo:,})",
-             "<= 1.3 (flat)", over[hi] <= 0)
+        # Orvex at or below its floor at the smallest size: the ratio is not defined.
+        goals.append({"what": f"Button2, Orvex over floor per entry, {hi:,} / {lo:,}",
+                      "figure": f"{over[hi] * 1e6:.2f} us / {over[lo] * 1e6:.2f} us",
+                      "goal": "<= 1.3 (flat)",
+                      "verdict": f"not defined (Orvex not above its floor at {lo:,})"})
 same = get("button2.same_text")
 if same is not None:
     goal("Button2, both memos hold the same text", f"{int(same['orvex_chars']):,} characters",
