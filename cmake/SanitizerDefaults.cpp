@@ -17,9 +17,11 @@ __attribute__((used, visibility("default"))) const char* __lsan_default_options(
   return "print_suppressions=0";
 }
 
-// Caches that system libraries keep for the life of the process and never free.
+// Caches that system libraries keep for the life of the process and never free, and the
+// protocol objects that Qt's Wayland platform leaves to the end of the process.
 __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
-         "leak:libdbus-1.so\n";
+         "leak:libdbus-1.so\n"
+         "leak:libwayland-client.so\n";
 }
 }
