@@ -16,6 +16,7 @@ def main():
         sys.exit(__doc__ or "usage: plot-soak.py out.png label=file.csv ...")
     out = sys.argv[1]
     fig, ax = plt.subplots(figsize=(8, 4.2), dpi=100)
+    end = 0
     for spec in sys.argv[2:]:
         label, _, name = spec.partition("=")
         with open(name, newline="") as f:
@@ -26,7 +27,7 @@ def main():
         # one scale: what matters is growth, not the size each toolkit starts at.
         warm = mib[min(range(len(cycles)), key=lambda i: abs(cycles[i] - cycles[-1] // 10))]
         ax.plot(cycles, [m - warm for m in mib], label=f"{label} (at warm-up {warm:.1f} MiB)")
-    end = cycles[-1]
+        end = max(end, cycles[-1])
     warm_up = end // 10
     ax.axvline(warm_up, color="grey", linestyle=":", linewidth=1)
     # What may grow after the warm-up: the window list's entries (8 bytes each on a 64-bit
