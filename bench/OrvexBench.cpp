@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "Session.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -27,49 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Entries in the window list and lines in the memo; the program keeps both private.
-int gListed = 0;
-long gMemoLines = 1;  // "Memo1"
-
-void StartProgram() {
-  Application->Initialize();
-  Application->MainFormOnTaskBar = true;
-  Application->CreateForm(Form1);
-  Application->ShowMainForm();
-  Application->ProcessMessages();
-}
-
-void ClickButton1() {
-  Form1->Button1Click(nullptr);
-  ++gListed;
-}
-
-std::vector<TForm2*> SecondaryWindows() {
-  std::vector<TForm2*> windows;
-  for (TCustomForm* form : forms::LiveForms())
-    if (auto* w = dynamic_cast<TForm2*>(form)) windows.push_back(w);
-  return windows;
-}
-
-// Each window closes itself through its own Button1; the releases run in the loop after.
-void CloseAllSecondary() {
-  for (TForm2* w : SecondaryWindows()) w->Button1Click(nullptr);
-}
-
-// Grows the window list to n entries by opening windows and closing them again, so that
-// nearly every entry is stale; one in a thousand stays open.
-void GrowListTo(int n) {
-  int sinceProcessed = 0;
-  while (gListed < n) {
-    ClickButton1();
-    if (gListed % 1000 != 0) SecondaryWindows().back()->Button1Click(nullptr);
-    if (++sinceProcessed == 256) {
-      Application->ProcessMessages();
-      sinceProcessed = 0;
-    }
-  }
-  Application->ProcessMessages();
-}
+using namespace session;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 

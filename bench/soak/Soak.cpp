@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "Forms.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "Session.h"
 
 namespace {
 
@@ -41,21 +40,14 @@ long long ResidentBytes() {
 #endif
 }
 
-TForm2* NewestSecondary() {
-  TForm2* newest = nullptr;
-  for (TCustomForm* form : forms::LiveForms())
-    if (auto* w = dynamic_cast<TForm2*>(form)) newest = w;
-  return newest;
-}
-
 // Opens a window by the main window's button and closes it by its own; false if no window
 // opened.
 bool OpenAndClose(void (TForm1::*click)(TObject*)) {
   (Form1->*click)(nullptr);
   Application->ProcessMessages();  // the window is shown and painted
-  TForm2* window = NewestSecondary();
-  if (!window) return false;
-  window->Button1Click(nullptr);
+  const std::vector<TForm2*> open = session::SecondaryWindows();
+  if (open.empty()) return false;
+  open.back()->Button1Click(nullptr);
   Application->ProcessMessages();
   return true;
 }
@@ -74,11 +66,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Application->Initialize();
-  Application->MainFormOnTaskBar = true;
-  Application->CreateForm(Form1);
-  Application->ShowMainForm();
-  Application->ProcessMessages();
+  session::StartProgram();
 
   std::fprintf(csv, "cycle,resident_kib,list_entries,live_forms\n");
   long long atWarmUp = -1, peak = 0, last = 0;

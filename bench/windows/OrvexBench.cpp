@@ -31,6 +31,7 @@
 
 #include "Bare.h"
 #include "Forms.h"
+#include "Session.h"
 #include "Timing.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -52,51 +53,9 @@ int RepetitionsFor(int windows) { return windows >= 1'000 ? gLargeRepetitions : 
 // often.
 int ReportRepetitions(int entries) { return entries < 10'000 ? 3 * gRepetitions : gRepetitions; }
 
-// Entries in the window list and lines in the memo; the program keeps both private.
-int gListed = 0;
-long gMemoLines = 1;  // "Memo1"
+using namespace session;
 
 HWND HwndOf(TWinControl* control) { return reinterpret_cast<HWND>(control->Handle()); }
-
-void StartProgram() {
-  Application->Initialize();
-  Application->MainFormOnTaskBar = true;
-  Application->CreateForm(Form1);
-  Application->ShowMainForm();
-  Application->ProcessMessages();
-}
-
-void ClickButton1() {
-  Form1->Button1Click(nullptr);
-  ++gListed;
-}
-
-std::vector<TForm2*> SecondaryWindows() {
-  std::vector<TForm2*> windows;
-  for (TCustomForm* form : forms::LiveForms())
-    if (auto* w = dynamic_cast<TForm2*>(form)) windows.push_back(w);
-  return windows;
-}
-
-// Each window closes itself through its own Button1; the releases run in the loop after.
-void CloseAllSecondary() {
-  for (TForm2* w : SecondaryWindows()) w->Button1Click(nullptr);
-}
-
-// Grows the window list to n entries by opening windows and closing them again, so that
-// nearly every entry is stale; one in a thousand stays open.
-void GrowListTo(int n) {
-  int sinceProcessed = 0;
-  while (gListed < n) {
-    ClickButton1();
-    if (gListed % 1000 != 0) SecondaryWindows().back()->Button1Click(nullptr);
-    if (++sinceProcessed == 256) {
-      Application->ProcessMessages();
-      sinceProcessed = 0;
-    }
-  }
-  Application->ProcessMessages();
-}
 
 // The floor's message loop run until nothing is pending, as the backend's ProcessMessages
 // runs it: what is queued now and what that in turn posts.
