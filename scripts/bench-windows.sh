@@ -16,18 +16,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64 wine wine64 xvfb
-          fonts-wqy-microhei python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+scripts/deps.sh bench-windows || exit 1
 
 cmake --preset bench-windows-x64 >/dev/null || exit 1
 cmake --build --preset bench-windows-x64 -j"${BENCH_JOBS:-$(nproc)}" || exit 1

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages a task needs, if any are missing.
-#   scripts/deps.sh build|run|test|release
+#   scripts/deps.sh build|run|test|release|bench|bench-windows
 set -euo pipefail
 
 build=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra)
 run=(xvfb xauth qt6-wayland)
+bench=(libbenchmark-dev python3 python3-matplotlib xvfb xauth openbox x11-utils)
+# The Windows benchmarks need no Qt: their list stands alone.
+bench_windows=(cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64 wine wine64 xvfb
+               fonts-wqy-microhei python3)
 release=(dpkg-dev file g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64)
 test=(lintian diffoscope-minimal clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick gir1.2-wnck-3.0 python3-gi qt6-wayland weston dbus at-spi2-core gir1.2-atspi-2.0 python3-pil x11-xserver-utils desktop-file-utils appstream dpkg-dev file)
 
@@ -14,7 +18,9 @@ case "${1:-build}" in
   run) wanted+=("${run[@]}") ;;
   test) wanted+=("${test[@]}" "${release[@]}") ;;
   release) wanted+=("${release[@]}") ;;
-  *) echo "usage: $0 build|run|test|release" >&2; exit 2 ;;
+  bench) wanted+=("${bench[@]}") ;;
+  bench-windows) wanted=("${bench_windows[@]}") ;;
+  *) echo "usage: $0 build|run|test|release|bench|bench-windows" >&2; exit 2 ;;
 esac
 
 missing=()
