@@ -23,15 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "Rounds.h"
 #include "Timing.h"
 
 namespace {
 
-struct Program {
-  std::string Name;
-  std::wstring Path;
-  std::vector<double> Millis;
-};
+using rounds::Program;
 
 [[noreturn]] void Fail(const Program& p, const char* what) {
   std::fprintf(stderr, "startup-driver: %s: %s\n", p.Name.c_str(), what);
@@ -77,12 +74,13 @@ const char* Unpainted(HWND window) {
 }
 
 double RunOnce(const Program& p) {
-  std::wstring command = L"\"" + p.Path + L"\"";
+  const std::wstring path(p.Path.begin(), p.Path.end());  // the paths given are ASCII
+  std::wstring command = L"\"" + path + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
   const double start = bench::Now();
-  if (!CreateProcessW(p.Path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process))
     Fail(p, "CreateProcess failed");
   const DWORD idle = WaitForInputIdle(process.hProcess, 60000);
@@ -102,42 +100,8 @@ double RunOnce(const Program& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 30, warmup = 3;
   std::vector<Program> programs;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
-      runs = std::atoi(argv[++i]);
-    } else if (!std::strcmp(argv[i], "--warmup") && i + 1 < argc) {
-      warmup = std::atoi(argv[++i]);
-    } else if (const char* eq = std::strchr(argv[i], '=')) {
-      std::wstring path;
-      for (const char* c = eq + 1; *c; ++c) path += static_cast<wchar_t>(*c);
-      programs.push_back({std::string(argv[i], static_cast<size_t>(eq - argv[i])), path, {}});
-    } else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--warmup N] NAME=PROGRAM...\n", argv[0]);
-      return 2;
-    }
-  }
-  if (programs.empty() || runs < 1) return 2;
-
-  for (int w = 0; w < warmup; ++w)
-    for (const Program& p : programs) RunOnce(p);
-  for (int r = 0; r < runs; ++r) {
-    // Forwards on even rounds, backwards on odd ones: neither program always goes first.
-    for (size_t k = 0; k < programs.size(); ++k) {
-      Program& p = programs[r % 2 ? programs.size() - 1 - k : k];
-      p.Millis.push_back(RunOnce(p));
-    }
-  }
-
-  const double floor = bench::Median(programs.back().Millis);
-  std::printf("%-12s %10s %10s %10s %8s\n", "program", "median ms", "min ms", "max ms", "ratio");
-  for (const Program& p : programs) {
-    const auto [lo, hi] = std::minmax_element(p.Millis.begin(), p.Millis.end());
-    std::printf("%-12s %10.2f %10.2f %10.2f %8.3f\n", p.Name.c_str(), bench::Median(p.Millis), *lo,
-                *hi, bench::Median(p.Millis) / floor);
-  }
-  std::printf("runs: %d each, interleaved, after %d warm-up rounds\n", runs, warmup);
+  if (const int code = rounds::Run(argc, argv, RunOnce, programs)) return code;
   for (const Program& p : programs) {
     bench::Samples s;
     for (double ms : p.Millis) s.Add(ms / 1e3);

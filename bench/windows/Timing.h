@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Rounds.h"
+
 namespace bench {
 
 // Seconds on the performance counter, which every process of the machine shares (under Wine
@@ -27,12 +29,7 @@ inline double Now() {
   return static_cast<double>(count.QuadPart) * period;
 }
 
-inline double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using rounds::Median;
 
 // The repetitions of one measurement.
 struct Samples {
