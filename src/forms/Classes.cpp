@@ -16,7 +16,19 @@ TComponent::~TComponent() {
   }
 }
 
+void TComponent::Free() {
+  LetGo();
+  delete this;
+}
+
+void TComponent::LetGo() {
+  if (FLetGo) return;
+  FLetGo = true;
+  for (auto it = FComponents.rbegin(); it != FComponents.rend(); ++it) (*it)->LetGo();
+  BeforeDestruction();
+}
+
 void TComponent::DestroyComponents() {
   // Each destructor takes its component out of FComponents.
-  while (!FComponents.empty()) delete FComponents.back();
+  while (!FComponents.empty()) FComponents.back()->Free();
 }

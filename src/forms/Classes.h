@@ -28,13 +28,27 @@ public:
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   TComponent* Components(int index) const { return FComponents[static_cast<size_t>(index)]; }
 
-  // Destroys every owned component, the most recently added first.
+  // Destroys the component: BeforeDestruction while the whole object still stands, then the
+  // destructors. Owners free what they own this way, and so does a form's release.
+  void Free();
+  // Frees every owned component, the most recently added first.
   void DestroyComponents();
+
+protected:
+  // Runs before any destructor, so every virtual function still reaches the most-derived
+  // class: a component lets go here of what outside it refers to it (a native window and the
+  // events it would still send). It runs once, after the owned components' own.
+  virtual void BeforeDestruction() {}
+  // Lets the owned components go, then this one, unless that has been done.
+  void LetGo();
+  // From the moment the component starts letting go on: no event should reach it any more.
+  bool LettingGo() const { return FLetGo; }
 
 private:
   TComponent* FOwner;
   String FName;
   std::vector<TComponent*> FComponents;
+  bool FLetGo = false;
 };
 
 // A growable array of plain values, indexed from 0. Growing keeps the existing entries and

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Forms.h"
 #include "Rules.h"
 
 using forms::Ws;
@@ -38,18 +37,17 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
-TCustomForm* TControl::ParentForm() {
-  TControl* c = this;
-  while (c->FParent) c = c->FParent;
-  return dynamic_cast<TCustomForm*>(c);
-}
+namespace {
+std::uint64_t gNextId = 1;
+}  // namespace
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FId(gNextId++) {}
 
-TWinControl::~TWinControl() { DestroyWindow(); }
+// Only a control deleted without Free gets here with its native control: it goes now, as
+// much of the object as is left seeing its events.
+TWinControl::~TWinControl() { LetGo(); }
 
-void TWinControl::DestroyWindow() {
-  DestroyComponents();
+void TWinControl::BeforeDestruction() {
   if (FHandle) {
     Ws().DestroyHandle(FHandle);
     FHandle = nullptr;
@@ -61,27 +59,32 @@ forms::Handle TWinControl::CreateControlHandle(forms::Handle) { return nullptr; 
 void TWinControl::ParentChanged() {
   if (!FHandle && Parent() && Parent()->Handle()) {
     FHandle = CreateControlHandle(Parent()->Handle());
-    if (TCustomForm* form = ParentForm()) form->ApplyFont(*this);
+    Parent()->ApplyFont(*this);
   }
   BoundsChanged();
 }
 
 void TWinControl::BoundsChanged() {
-  TCustomForm* form = ParentForm();
-  if (!FHandle || !form || form == this) return;
+  if (!FHandle || !Parent()) return;
   const TRect client = Ws().GetBounds(Parent()->Handle());
   Parent()->AlignControls(client.Height());
 }
+
+int TWinControl::Scale(int value) const { return Parent() ? Parent()->Scale(value) : value; }
+
+void TWinControl::ApplyFont(TWinControl& control) {
+  if (Parent()) Parent()->ApplyFont(control);
+}
+
+bool TWinControl::KeyDown(forms::Key, forms::ShiftState, bool) { return false; }
+
+bool TWinControl::KeyUp(forms::Key, forms::ShiftState) { return false; }
 
 void TWinControl::SetFocus() {
   if (FHandle) Ws().SetFocus(FHandle);
 }
 
-bool TWinControl::Visible() { return FHandle && Ws().IsVisible(FHandle); }
-
 void TWinControl::AlignControls(int clientHeight) {
-  TCustomForm* form = ParentForm();
-  if (!form) return;
   // Controls aligned left take the full height in the order they were added; the others keep
   // their designed place relative to the top left corner.
   int left = 0;
@@ -90,12 +93,11 @@ void TWinControl::AlignControls(int clientHeight) {
     if (!w || !w->Handle()) continue;
     TRect r;
     if (c->Align() == alLeft) {
-      const int width = form->Scale(c->Width());
+      const int width = Scale(c->Width());
       r = Bounds(left, 0, width, clientHeight);
       left += width;
     } else {
-      r = Bounds(form->Scale(c->Left()), form->Scale(c->Top()), form->Scale(c->Width()),
-                 form->Scale(c->Height()));
+      r = Bounds(Scale(c->Left()), Scale(c->Top()), Scale(c->Width()), Scale(c->Height()));
     }
     Ws().SetBounds(w->Handle(), r);
   }

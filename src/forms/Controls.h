@@ -1,10 +1,12 @@
 // Controls: designed bounds, alignment, parents and children, native handles, tab order.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Classes.h"
 #include "WidgetSet.h"
+#include "WidgetSetEvents.h"
 
 // alLeft: the control keeps its width and fills the client area's full height at the left.
 enum TAlign { alNone, alLeft };
@@ -42,7 +44,7 @@ public:
   TNotifyEvent OnClick;
   virtual void Click();
 
-  // The form this control sits on, or the form itself.
+  // The form this control sits on, or the form itself (defined with the forms).
   TCustomForm* ParentForm();
 
 protected:
@@ -62,21 +64,35 @@ public:
 
   forms::Handle Handle() const { return FHandle; }
   const std::vector<TControl*>& Controls() const { return FControls; }
+  // Never given to two controls in one run: a link to a control that must outlive an event
+  // keeps the pointer and this, and holds only while both match.
+  std::uint64_t Id() const { return FId; }
 
   int TabOrder = 0;
   bool TabStop = true;
 
   void SetFocus();
-  bool Visible();
 
   // Lays the children out for a client area of the given height in device pixels.
   void AlignControls(int clientHeight);
 
+  // A designed length in device pixels, at the DPI of the window the control is on.
+  virtual int Scale(int value) const;
+  // Gives a control the font of the window it is on.
+  virtual void ApplyFont(TWinControl& control);
+
+  // Keys the user presses in this control, after the form's own keys (Tab); true when the
+  // control has acted on the key and the toolkit must not.
+  virtual bool KeyDown(forms::Key key, forms::ShiftState shift, bool autoRepeat);
+  virtual bool KeyUp(forms::Key key, forms::ShiftState shift);
+  // The first time the control's window is activated, just before it takes the focus.
+  virtual void FocusedFirstTime() {}
+
 protected:
   void SetHandle(forms::Handle handle) { FHandle = handle; }
-  // Destroys the owned components, then the native handle; each most-derived destructor
-  // that reacts to events calls it first, so no event reaches a half-destroyed object.
-  void DestroyWindow();
+  // The native control goes before any destructor runs: no event reaches a half-destroyed
+  // object, whatever the subclass.
+  void BeforeDestruction() override;
   void BoundsChanged() override;
   void ParentChanged() override;
   // Makes the native control inside the given parent handle.
@@ -84,6 +100,7 @@ protected:
 
 private:
   friend class TControl;
+  const std::uint64_t FId;
   forms::Handle FHandle = nullptr;
   std::vector<TControl*> FControls;
 };

@@ -3,6 +3,8 @@
 // through the toolkit.
 #pragma once
 
+#include <functional>
+
 namespace forms {
 
 void HandleCurrentException() noexcept;
@@ -26,5 +28,8 @@ R Dispatch(F&& reaction, R onFailure) noexcept {
     return onFailure;
   }
 }
+
+// Runs the task once the event loop has finished the current event, inside the boundary.
+void Post(std::function<void()> task);
 
 }  // namespace forms

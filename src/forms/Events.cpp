@@ -1,10 +1,8 @@
-// The core's reactions to what a backend reports, each inside the dispatch boundary.
-#include <algorithm>
-
+// The core's reactions to what a backend reports, each inside the dispatch boundary and each
+// keeping the form it concerns alive until it returns.
 #include "Dispatch.h"
 #include "Forms.h"
 #include "Rules.h"
-#include "StdCtrls.h"
 #include "WidgetSetEvents.h"
 
 namespace forms::events {
@@ -17,23 +15,28 @@ TCustomForm* LiveFormOf(TWinControl* control) {
   return form && !form->Destroying() ? form : nullptr;
 }
 
-bool IsButton(TWinControl* control) { return dynamic_cast<TButton*>(control) != nullptr; }
-
-bool NoModifiers(ShiftState s) { return !s.Shift && !s.Ctrl && !s.Alt; }
-
-// The button on which Space went down; it clicks when Space comes up on the same button.
-TWinControl* gSpaceDownOn = nullptr;
+// The reaction, with the form kept alive while it runs: a handler that releases its own form
+// and then opens a box still has its form when the box's loop has handled the release.
+template <class F>
+auto KeepingAlive(TCustomForm& form, F&& reaction) {
+  return [&form, &reaction] {
+    const TCustomForm::Protector keep(form);
+    return reaction();
+  };
+}
 
 }  // namespace
 
 void Click(TWinControl* control) {
-  if (!LiveFormOf(control)) return;
-  Dispatch([control] { control->Click(); });
+  TCustomForm* form = LiveFormOf(control);
+  if (!form) return;
+  Dispatch(KeepingAlive(*form, [control] { control->Click(); }));
 }
 
-void CloseRequest(TWinControl* form) {
-  if (!LiveFormOf(form)) return;
-  Dispatch([form] { static_cast<TCustomForm*>(form)->Close(); });
+void CloseRequest(TWinControl* control) {
+  TCustomForm* form = LiveFormOf(control);
+  if (!form) return;
+  Dispatch(KeepingAlive(*form, [form] { form->Close(); }));
 }
 
 void EndRequest() {
@@ -45,62 +48,50 @@ void EndRequest() {
   });
 }
 
-void Activated(TWinControl* form) {
-  if (!LiveFormOf(form)) return;
-  Dispatch([form] { static_cast<TCustomForm*>(form)->Activated(); });
+void Activated(TWinControl* control) {
+  TCustomForm* form = LiveFormOf(control);
+  if (!form) return;
+  Dispatch(KeepingAlive(*form, [form] { form->Activated(); }));
 }
 
 void FocusIn(TWinControl* control) {
   TCustomForm* form = LiveFormOf(control);
   if (!form) return;
-  Dispatch([form, control] { form->FocusMovedTo(control); });
+  Dispatch(KeepingAlive(*form, [form, control] { form->FocusMovedTo(control); }));
 }
 
-void ClientResized(TWinControl* form, int, int height) {
-  if (!LiveFormOf(form)) return;
-  Dispatch([form, height] { static_cast<TCustomForm*>(form)->ClientResized(height); });
+void ClientResized(TWinControl* control, int, int height) {
+  TCustomForm* form = LiveFormOf(control);
+  if (!form) return;
+  Dispatch(KeepingAlive(*form, [form, height] { form->ClientResized(height); }));
 }
 
-void DpiChanged(TWinControl* form, int dpi) {
-  if (!LiveFormOf(form)) return;
-  Dispatch([form, dpi] { static_cast<TCustomForm*>(form)->DpiChanged(dpi); });
+void DpiChanged(TWinControl* control, int dpi) {
+  TCustomForm* form = LiveFormOf(control);
+  if (!form) return;
+  Dispatch(KeepingAlive(*form, [form, dpi] { form->DpiChanged(dpi); }));
 }
 
 bool KeyDown(TWinControl* control, Key key, ShiftState shift, bool autoRepeat) {
   TCustomForm* form = LiveFormOf(control);
   if (!form) return false;
-  return Dispatch(
-      [&]() -> bool {
-        // Tab and Shift+Tab move through the tab order in every control, the memo included.
-        if (key == Key::Tab && !shift.Ctrl && !shift.Alt) {
-          form->SelectNext(control, !shift.Shift);
-          return true;
-        }
-        if (!IsButton(control)) return false;
-        switch (key) {
-          case Key::Right:
-          case Key::Down: form->SelectNext(control, true); return true;
-          case Key::Left:
-          case Key::Up: form->SelectNext(control, false); return true;
-          case Key::Enter:
-            if (!NoModifiers(shift)) return false;
-            control->Click();
-            return true;
-          case Key::Space:
-            if (!autoRepeat) gSpaceDownOn = control;
-            return true;
-          default: return false;  // Escape included: no button answers it
-        }
-      },
-      false);
+  return Dispatch(KeepingAlive(*form,
+                               [&]() -> bool {
+                                 // Tab and Shift+Tab move through the tab order in every
+                                 // control, the memo included.
+                                 if (key == Key::Tab && !shift.Ctrl && !shift.Alt) {
+                                   form->SelectNext(control, !shift.Shift);
+                                   return true;
+                                 }
+                                 return control->KeyDown(key, shift, autoRepeat);
+                               }),
+                  false);
 }
 
-bool KeyUp(TWinControl* control, Key key, ShiftState) {
-  if (key != Key::Space || !IsButton(control)) return false;
-  const bool click = gSpaceDownOn == control;
-  gSpaceDownOn = nullptr;
-  if (click && LiveFormOf(control)) Dispatch([control] { control->Click(); });
-  return true;
+bool KeyUp(TWinControl* control, Key key, ShiftState shift) {
+  TCustomForm* form = LiveFormOf(control);
+  if (!form) return false;
+  return Dispatch(KeepingAlive(*form, [&] { return control->KeyUp(key, shift); }), false);
 }
 
 bool BoxKey(const BoxSpec& box, Key key, ShiftState shift) {

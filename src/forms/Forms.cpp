@@ -8,9 +8,9 @@
 
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "Faults.h"
 #include "Platform.h"
 #include "Rules.h"
-#include "StdCtrls.h"
 #include "SysUtils.h"
 
 using forms::Ws;
@@ -44,21 +44,27 @@ FormRegistry& Registry() {
 // ---------------------------------------------------------------------------------------------
 // TCustomForm
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FId(Registry().NextId++) {
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   // With the taskbar button on the main window, every other form has it as owner window: no
   // taskbar button of its own, always in front of it, hidden while it is minimised.
   TCustomForm* mainForm = Application->MainForm();
   const forms::Handle ownerWindow =
       Application->MainFormOnTaskBar && mainForm ? mainForm->Handle() : nullptr;
+  forms::faults::Check(forms::faults::Point::WindowCreation);
   SetHandle(Ws().CreateForm(this, ownerWindow));
   FDpi = Ws().DpiOf(Handle());
   Ws().SetColor(Handle(), forms::SystemColor::BtnFace);
-  Registry().Forms.emplace_back(FId, this);
+  Registry().Forms.emplace_back(Id(), this);
+}
+
+void TCustomForm::BeforeDestruction() {
+  FDestroying = true;
+  TWinControl::BeforeDestruction();
 }
 
 TCustomForm::~TCustomForm() {
   FDestroying = true;
-  DestroyWindow();
+  LetGo();  // a form deleted without Free
   FormRegistry& registry = Registry();
   std::erase_if(registry.Forms, [this](const auto& entry) { return entry.second == this; });
   if (!Name().empty()) {
@@ -95,8 +101,6 @@ void TCustomForm::SetCaption(const String& caption) {
 }
 
 void TCustomForm::SetClientSize(int width, int height) {
-  FClientWidth = width;
-  FClientHeight = height;
   Ws().ResizeClient(Handle(), Scale(width), Scale(height));
   AlignControls(Scale(height));
 }
@@ -151,6 +155,7 @@ void TCustomForm::ShowWithState(forms::ShowState state) {
       Ws().MoveFrameTo(Handle(), {r.Left, r.Top});
     }
   }
+  forms::faults::Check(forms::faults::Point::WindowShowing);
   Ws().ShowWindow(Handle(), state);
 }
 
@@ -176,8 +181,21 @@ void TCustomForm::Close() {
 void TCustomForm::Release() {
   // Named by id, not by pointer: a request for a form already gone finds nothing, even if a
   // new form has since been made at the same address.
-  const std::uint64_t id = FId;
-  Ws().PostTask([id] { forms::Dispatch([id] { delete Registry().Find(id); }); });
+  const std::uint64_t id = Id();
+  forms::Post([id] {
+    TCustomForm* form = Registry().Find(id);
+    if (!form) return;
+    if (form->FProtectors > 0)
+      form->FReleaseWaiting = true;  // its last protector asks again
+    else
+      form->Free();
+  });
+}
+
+TCustomForm::Protector::~Protector() {
+  if (--FForm.FProtectors > 0 || !FForm.FReleaseWaiting) return;
+  FForm.FReleaseWaiting = false;
+  forms::Dispatch([this] { FForm.Release(); });
 }
 
 std::vector<TWinControl*> TCustomForm::TabList() const {
@@ -211,9 +229,7 @@ void TCustomForm::Activated() {
     if (list.empty()) return;
     target = list.front();
   }
-  // The first time, a memo takes the focus with the caret at the start and nothing selected.
-  if (!FActivatedBefore)
-    if (auto* memo = dynamic_cast<TMemo*>(target)) memo->SetCaret(0);
+  if (!FActivatedBefore) target->FocusedFirstTime();
   FActivatedBefore = true;
   FActiveControl = target;
   target->SetFocus();
@@ -228,12 +244,20 @@ void TCustomForm::ClientResized(int height) { AlignControls(height); }
 // ---------------------------------------------------------------------------------------------
 // TApplication
 
-TApplication::TApplication()
-    : TComponent(nullptr),
-      FTitle(forms::TitleFromFileName(Ws().ExecutableFileName(),
-                                      [](const String& s) { return Ws().LowerCase(s); })) {}
+TApplication::TApplication() : TComponent(nullptr) {}
 
-void TApplication::Initialize() { Ws().Initialize(); }
+namespace {
+[[noreturn]] void ReportFailureOutsideTheLoop();
+}  // namespace
+
+void TApplication::Initialize() {
+  // From here until the loop runs, a failure that leaves the program's start is reported in a
+  // box of its own.
+  std::set_terminate(ReportFailureOutsideTheLoop);
+  Ws().Initialize();
+  FTitle =
+      forms::TitleFromFileName(forms::platform::ExecutableFileName(), forms::platform::LowerCase);
+}
 
 void TApplication::ShowMainForm() {
   if (FMainForm) FMainForm->ShowWithState(Ws().StartupShowState());
@@ -248,7 +272,7 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() {
-  Ws().PostTask([this] {
+  forms::Post([this] {
     FTerminated = true;
     Ws().QuitLoop();
   });
@@ -316,9 +340,13 @@ namespace {
   std::exit(1);
 }
 
-const std::terminate_handler gPreviousTerminate = std::set_terminate(ReportFailureOutsideTheLoop);
-
 }  // namespace
+
+TCustomForm* TControl::ParentForm() {
+  TControl* c = this;
+  while (c->Parent()) c = c->Parent();
+  return dynamic_cast<TCustomForm*>(c);
+}
 
 namespace forms {
 

@@ -26,7 +26,6 @@ public:
   void SetColor(TColor color);
   TFont Font;
   int DesignedPixelsPerInch = 96;
-  int PixelsPerInch() const { return FDpi; }
 
   TCloseEvent OnClose;
 
@@ -42,31 +41,45 @@ public:
   void SelectNext(TWinControl* current, bool forward);
 
   // A designed length at the DPI of the form's monitor.
-  int Scale(int value) const;
-  void ApplyFont(TWinControl& control);
+  int Scale(int value) const override;
+  void ApplyFont(TWinControl& control) override;
 
   // Reactions to the window system, called from the dispatch boundary.
   void Activated();
   void FocusMovedTo(TWinControl* control);
   void ClientResized(int height);
   void DpiChanged(int dpi);
-  bool Destroying() const { return FDestroying; }
-  // A handle that outlives the form: FindForm(Id()) is null once it has been destroyed.
-  std::uint64_t Id() const { return FId; }
+  bool Destroying() const { return FDestroying || LettingGo(); }
 
   void ShowWithState(forms::ShowState state);
+
+  // Keeps the form alive while it lives: a release asked for meanwhile waits until the last
+  // protector of the form has gone.
+  class Protector {
+  public:
+    explicit Protector(TCustomForm& form) : FForm(form) { ++FForm.FProtectors; }
+    ~Protector();
+    Protector(const Protector&) = delete;
+    Protector& operator=(const Protector&) = delete;
+
+  private:
+    TCustomForm& FForm;
+  };
+
+protected:
+  void BeforeDestruction() override;
 
 private:
   std::vector<TWinControl*> TabList() const;
   void ApplyScale();
 
-  std::uint64_t FId;
   String FCaption;
-  int FClientWidth = 0, FClientHeight = 0;
   int FDpi = 96;
   TWinControl* FActiveControl = nullptr;
   bool FActivatedBefore = false;
   bool FDestroying = false;
+  int FProtectors = 0;
+  bool FReleaseWaiting = false;
 };
 
 class TForm : public TCustomForm {
@@ -78,6 +91,7 @@ class TApplication : public TComponent {
 public:
   TApplication();
 
+  // Starts the window system; nothing before it touches the window system.
   void Initialize();
   bool MainFormOnTaskBar = false;
 
@@ -118,6 +132,7 @@ namespace forms {
 
 // Every form that exists, in the order of creation.
 std::vector<TCustomForm*> LiveForms();
+// The form of this Id() while it exists; nothing once it has been destroyed.
 TCustomForm* FindForm(std::uint64_t id);
 // The form the user last activated, while it exists.
 TCustomForm* ActiveForm();

@@ -7,6 +7,13 @@
 
 namespace forms::platform {
 
+// The running program's executable: its full path, and its file name without the directory.
+String ExecutablePath();
+String ExecutableFileName();
+
+// The text with every character in lower case, character by character, as the system maps it.
+String LowerCase(const String& text);
+
 // The system's own text for one of its error codes.
 String SystemErrorText(unsigned code);
 

@@ -6,6 +6,39 @@
 
 namespace forms::platform {
 
+namespace {
+
+String ModuleFileName(HMODULE module) {
+  String path(MAX_PATH, u'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(module, reinterpret_cast<wchar_t*>(path.data()),
+                                            static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+String WithoutDirectory(const String& path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  return slash == String::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+String ExecutablePath() { return ModuleFileName(nullptr); }
+
+String ExecutableFileName() { return WithoutDirectory(ExecutablePath()); }
+
+String LowerCase(const String& text) {
+  String lower = text;
+  if (!lower.empty())
+    CharLowerBuffW(reinterpret_cast<wchar_t*>(lower.data()), static_cast<DWORD>(lower.size()));
+  return lower;
+}
+
 String SystemErrorText(unsigned code) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
@@ -24,12 +57,7 @@ ModuleInfo ModuleOf(const void* address) {
           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
           static_cast<LPCWSTR>(address), &module))
     return {};
-  wchar_t path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
-  String name(reinterpret_cast<const char16_t*>(path), length);
-  const size_t slash = name.find_last_of(u"\\/");
-  if (slash != String::npos) name.erase(0, slash + 1);
-  return {name, reinterpret_cast<std::uintptr_t>(module)};
+  return {WithoutDirectory(ModuleFileName(module)), reinterpret_cast<std::uintptr_t>(module)};
 }
 
 const void* ThrowSite() {

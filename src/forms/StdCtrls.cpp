@@ -1,5 +1,8 @@
 #include "StdCtrls.h"
 
+#include <cstdint>
+
+#include "Forms.h"
 #include "Rules.h"
 
 using forms::Ws;
@@ -17,8 +20,6 @@ void TMemoLines::Add(const String& text) {
 String TMemoLines::Text() const { return FMemo.Text(); }
 
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), Lines(&FLines), FLines(*this) {}
-
-TMemo::~TMemo() { DestroyWindow(); }
 
 String TMemo::Text() { return Handle() ? Ws().GetText(Handle()) : FText; }
 
@@ -40,8 +41,6 @@ forms::Handle TMemo::CreateControlHandle(forms::Handle parent) {
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {}
 
-TButton::~TButton() { DestroyWindow(); }
-
 String TButton::Caption() { return FCaption; }
 
 void TButton::SetCaption(const String& caption) {
@@ -53,4 +52,46 @@ forms::Handle TButton::CreateControlHandle(forms::Handle parent) {
   const forms::Handle h = Ws().CreateButton(this, parent);
   Ws().SetText(h, FCaption);
   return h;
+}
+
+namespace {
+
+// The button on which Space went down, by address and id: a button made later at the same
+// address has another id, and Space coming up on it clicks nothing.
+struct {
+  const TWinControl* Control = nullptr;
+  std::uint64_t Id = 0;
+} gSpaceDownOn;
+
+}  // namespace
+
+bool TButton::KeyDown(forms::Key key, forms::ShiftState shift, bool autoRepeat) {
+  using forms::Key;
+  TCustomForm* form = ParentForm();
+  switch (key) {
+    case Key::Right:
+    case Key::Down:
+      if (form) form->SelectNext(this, true);
+      return true;
+    case Key::Left:
+    case Key::Up:
+      if (form) form->SelectNext(this, false);
+      return true;
+    case Key::Enter:
+      if (shift.Shift || shift.Ctrl || shift.Alt) return false;
+      Click();
+      return true;
+    case Key::Space:
+      if (!autoRepeat) gSpaceDownOn = {this, Id()};
+      return true;
+    default: return false;  // Escape included: no button answers it
+  }
+}
+
+bool TButton::KeyUp(forms::Key key, forms::ShiftState) {
+  if (key != forms::Key::Space) return false;
+  const bool click = gSpaceDownOn.Control == this && gSpaceDownOn.Id == Id();
+  gSpaceDownOn = {};
+  if (click) Click();
+  return true;
 }

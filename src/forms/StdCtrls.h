@@ -20,13 +20,16 @@ private:
 class TMemo : public TWinControl {
 public:
   explicit TMemo(TComponent* AOwner);
-  ~TMemo() override;
 
   TMemoLines* const Lines;
 
   String Text();
   void SetText(const String& text);
   void SetCaret(int position);
+
+  // The first time its window is activated, the memo has the caret at the start and nothing
+  // selected.
+  void FocusedFirstTime() override { SetCaret(0); }
 
 protected:
   forms::Handle CreateControlHandle(forms::Handle parent) override;
@@ -39,10 +42,14 @@ private:
 class TButton : public TWinControl {
 public:
   explicit TButton(TComponent* AOwner);
-  ~TButton() override;
 
   String Caption();
   void SetCaption(const String& caption);
+
+  // The arrow keys move the focus through the tab order; Enter clicks; Space clicks when it
+  // comes up on the button it went down on.
+  bool KeyDown(forms::Key key, forms::ShiftState shift, bool autoRepeat) override;
+  bool KeyUp(forms::Key key, forms::ShiftState shift) override;
 
 protected:
   forms::Handle CreateControlHandle(forms::Handle parent) override;

@@ -1,17 +1,13 @@
 #include "WidgetSet.h"
 
+#include "Dispatch.h"
+
 namespace forms {
 
-namespace {
-WidgetSet* gReplacement = nullptr;
-}  // namespace
+WidgetSet& Ws() { return BackendWidgetSet(); }
 
-WidgetSet& Ws() { return gReplacement ? *gReplacement : BackendWidgetSet(); }
-
-WidgetSet* ReplaceWidgetSet(WidgetSet* widgetSet) {
-  WidgetSet* previous = gReplacement;
-  gReplacement = widgetSet;
-  return previous;
+void Post(std::function<void()> task) {
+  Ws().PostTask([task = std::move(task)] { Dispatch(task); });
 }
 
 }  // namespace forms

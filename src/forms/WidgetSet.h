@@ -95,12 +95,9 @@ public:
   virtual void SetClipboardText(const String& text) = 0;
 };
 
-// The widget set the core calls: the backend linked into this build, unless another one has
-// been put in front of it (a test's fault-injecting wrapper, for one).
+// The widget set the core calls: the backend linked into this build.
 WidgetSet& Ws();
 // The backend linked into this build; each backend defines it.
 WidgetSet& BackendWidgetSet();
-// Makes the core call widgetSet from now on (null: the backend again); returns the previous.
-WidgetSet* ReplaceWidgetSet(WidgetSet* widgetSet);
 
 }  // namespace forms

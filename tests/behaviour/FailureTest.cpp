@@ -1,6 +1,6 @@
 // What the program leaves behind when the window system or memory fails it, and what the user
-// is told. Faults are injected in front of the real backend and in operator new; the failure
-// then takes the program's real path.
+// is told. Faults are injected at the core's window-system fault points and in operator new;
+// the failure then takes the program's real path.
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -20,13 +20,13 @@
 #include <regex>
 
 #include "FailingAllocator.h"
-#include "FaultyWidgetSet.h"
+#include "WindowSystemFaults.h"
 #include "Program.h"
 #include "Wine.h"
 
 using driver::Dismiss;
 using testing_support::FailNextAllocation;
-using testing_support::FaultyWidgetSet;
+using testing_support::WindowSystemFaults;
 
 namespace {
 
@@ -91,7 +91,7 @@ protected:
     return MemoText().substr(before.size());
   }
 
-  FaultyWidgetSet faults;
+  WindowSystemFaults faults;
 };
 
 }  // namespace

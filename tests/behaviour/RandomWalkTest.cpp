@@ -10,14 +10,14 @@
 #include <set>
 #include <sstream>
 
-#include "FaultyWidgetSet.h"
+#include "WindowSystemFaults.h"
 #include "Platform.h"
 #include "Program.h"
 #include "Rules.h"
 #include "Wine.h"
 
 using driver::Dismiss;
-using testing_support::FaultyWidgetSet;
+using testing_support::WindowSystemFaults;
 
 namespace {
 
@@ -149,7 +149,7 @@ protected:
     ASSERT_EQ(actual, model.open);
   }
 
-  FaultyWidgetSet faults;
+  WindowSystemFaults faults;
   std::mt19937 random;
   Model model;
 };

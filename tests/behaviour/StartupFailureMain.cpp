@@ -7,7 +7,7 @@
 
 #include "Driver.h"
 #include "FailingAllocator.h"
-#include "FaultyWidgetSet.h"
+#include "WindowSystemFaults.h"
 #include "Forms.h"
 #include "Unit1.h"
 
@@ -19,7 +19,7 @@ constexpr unsigned kWindowSystemError = 12;
 
 int main(int argc, char** argv) {
   const char* fault = argc > 1 ? argv[1] : "";
-  auto* faults = new testing_support::FaultyWidgetSet;  // in place until the process ends
+  auto* faults = new testing_support::WindowSystemFaults;  // in place until the process ends
   driver::WithBox(
       [&] {
         Application->Initialize();

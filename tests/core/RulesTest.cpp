@@ -3,14 +3,10 @@
 
 #include <algorithm>
 
+#include "Platform.h"
 #include "Rules.h"
-#include "WidgetSet.h"
 
 using namespace forms;
-
-namespace {
-String Lower(const String& s) { return Ws().LowerCase(s); }
-}  // namespace
 
 TEST(Title, FromTheExecutablesFileName) {
   const std::pair<const char16_t*, const char16_t*> cases[] = {
@@ -27,7 +23,7 @@ TEST(Title, FromTheExecutablesFileName) {
       {u"My Program.exe", u"My program"},
   };
   for (const auto& [file, title] : cases)
-    EXPECT_EQ(TitleFromFileName(file, Lower), title) << ToUtf8(file);
+    EXPECT_EQ(TitleFromFileName(file, platform::LowerCase), title) << ToUtf8(file);
 }
 
 TEST(LinesAdd, DependsOnHowTheTextEnds) {
