@@ -19,8 +19,8 @@ void RunBox(const String& text, forms::BoxIcon icon, int x, int y) {
   spec.Icon = icon;
   spec.Buttons = {u"OK"};
   if (x == -1 && y == -1) {
-    const TRect workArea =
-        owner ? Ws().MonitorOf(owner->Handle()).WorkArea : Ws().Monitors().front().WorkArea;
+    const TRect workArea = owner ? Ws().MonitorOf(owner->Handle()).WorkArea
+                                 : forms::PrimaryMonitor(Ws().Monitors()).WorkArea;
     spec.Place = [workArea](TSize size) { return forms::CentreIn(workArea, size); };
   } else {
     spec.Place = [x, y](TSize) { return TPoint{x, y}; };

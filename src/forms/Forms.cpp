@@ -331,7 +331,7 @@ namespace {
     box.Icon = forms::BoxIcon::Error;
     box.Buttons = {u"OK"};
     Ws().Initialize();  // the failure may have come before the application was initialised
-    const TRect workArea = Ws().Monitors().front().WorkArea;
+    const TRect workArea = forms::PrimaryMonitor(Ws().Monitors()).WorkArea;
     box.Place = [workArea](TSize size) { return forms::CentreIn(workArea, size); };
     Ws().ShowBox(box);
   } catch (...) {

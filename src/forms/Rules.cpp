@@ -95,6 +95,12 @@ String UniqueName(const String& base, const std::function<bool(const String&)>& 
   }
 }
 
+MonitorInfo PrimaryMonitor(const std::vector<MonitorInfo>& monitors) {
+  for (const MonitorInfo& monitor : monitors)
+    if (monitor.Primary) return monitor;
+  return monitors.empty() ? MonitorInfo{} : monitors.front();
+}
+
 std::optional<std::pair<String, int>> NumberedName(const String& name) {
   const size_t underscore = name.rfind(u'_');
   if (underscore == String::npos) return std::nullopt;

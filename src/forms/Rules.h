@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "System.h"
+#include "WidgetSet.h"
 
 namespace forms {
 
@@ -46,6 +47,10 @@ int ScaleForDpi(int value, int dpi, int designDpi = 96);
 // another: same offset from the monitor's top left corner, pulled back left and up so its
 // right and bottom edges stay on the monitor (full areas, not work areas).
 TRect PlaceOnMonitor(const TRect& window, const TRect& placedMonitor, const TRect& activeMonitor);
+
+// The monitor a window with no other to go by appears on: the primary one, or the first
+// where none is marked so; an empty list gives an empty monitor.
+MonitorInfo PrimaryMonitor(const std::vector<MonitorInfo>& monitors);
 
 // The box of the given size centred in an area.
 TPoint CentreIn(const TRect& area, TSize box);

@@ -30,6 +30,7 @@ struct MonitorInfo {
   TRect Bounds;
   TRect WorkArea;
   int Dpi = 96;
+  bool Primary = false;  // the monitor the system calls its primary one
 };
 
 struct BoxSpec {

@@ -99,6 +99,24 @@ TEST(Placement, KeepsTheOffsetAndPullsBackRightAndBottomEdges) {
     EXPECT_EQ(PlaceOnMonitor(c.window, c.placed, c.active), c.expected) << c.name;
 }
 
+TEST(Placement, TheMonitorMarkedPrimaryOrElseTheFirst) {
+  const MonitorInfo left{Bounds(-1280, 0, 1280, 1024), Bounds(-1280, 0, 1280, 984), 96, false};
+  const MonitorInfo main{Bounds(0, 0, 1920, 1080), Bounds(0, 0, 1920, 1040), 144, true};
+  const MonitorInfo right{Bounds(1920, 0, 1920, 1080), Bounds(1920, 0, 1920, 1080), 96, false};
+  struct Case {
+    const char* name;
+    std::vector<MonitorInfo> monitors;
+    TRect expected;
+  };
+  const Case cases[] = {
+      {"primary listed last", {left, right, main}, main.Bounds},
+      {"primary left of the origin", {right, {left.Bounds, left.WorkArea, 96, true}}, left.Bounds},
+      {"none marked", {right, left}, right.Bounds},
+      {"none at all", {}, TRect{}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PrimaryMonitor(c.monitors).Bounds, c.expected) << c.name;
+}
+
 TEST(UniqueNames, FirstFreeNumberIgnoringCase) {
   struct Case {
     std::vector<String> taken;
