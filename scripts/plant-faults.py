@@ -238,12 +238,12 @@ FAULTS = [
     Fault("qt-owner-declared-before-show",
           "the owner is declared before the window is shown, when Qt still clears it: secondary "
           "windows are not kept in front of the main window",
-          "src/forms/qt/QtWidgetSet.cpp",
-          "  const auto declareOwner = qScopeGuard([widget] { DeclareOwner(widget); });\n",
-          "  DeclareOwner(widget);\n"),
+          "src/forms/qt/QtWindow.cpp",
+          "  const auto declareOwner = qScopeGuard([widget] { x11::DeclareOwner(widget); });\n",
+          "  x11::DeclareOwner(widget);\n"),
     Fault("qt-screen-change-new-factor",
           "a window moved to a screen of another scale factor is resized with the new factor",
-          "src/forms/qt/QtWidgetSet.cpp",
+          "src/forms/qt/QtMonitors.cpp",
           "QSize(qRound(device.width() / before), qRound(device.height() / before))",
           "QSize(qRound(device.width() / after), qRound(device.height() / after))"),
     # --- The Windows API backend ---------------------------------------------------------
