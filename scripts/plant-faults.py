@@ -269,19 +269,19 @@ FAULTS = [
           "EM_REPLACESEL, TRUE,"),
     Fault("win32-taken-key-still-types",
           "a key the core took still types its character: Tab out of the memo leaves a tab in it",
-          "src/forms/win32/Win32WidgetSet.cpp",
+          "src/forms/win32/Win32Window.cpp",
           "    case WM_CHAR:\n      if (gDropNextChar) {\n        gDropNextChar = false;\n"
           "        return 0;\n      }\n      break;\n",
           ""),
     Fault("win32-font-cell-height",
           "Windows fonts are made with the cell height, so all text is drawn smaller",
-          "src/forms/win32/Win32WidgetSet.cpp",
+          "src/forms/win32/Win32Fonts.cpp",
           "CreateFontW(-spec.PixelHeight,",
           "CreateFontW(spec.PixelHeight,"),
     Fault("win32-owned-windows-not-raised",
           "activating a window no longer raises its owned windows with it (Wine leaves them "
           "behind)",
-          "src/forms/win32/Win32WidgetSet.cpp",
+          "src/forms/win32/Win32Window.cpp",
           "        PostMessageW(window, kRaiseOwned, 0, 0);\n",
           ""),
 ]
