@@ -1,7 +1,12 @@
 # The behaviour tests on the Qt backend. Compiled once, linked twice: for Qt's offscreen
 # platform and for a real X server.
+# The driver talks to the X server itself (activation as the user gives it, the stacking
+# order), whatever the backend was built with.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 add_library(behaviour-objects OBJECT DriverQt.cpp ${behaviour_tests})
-target_link_libraries(behaviour-objects PUBLIC orvex-units forms-backend Qt6::Test GTest::gtest)
+target_link_libraries(behaviour-objects PUBLIC orvex-units forms-backend Qt6::Test GTest::gtest
+                                               PkgConfig::XCB)
 target_include_directories(behaviour-objects PRIVATE ../support)
 target_compile_definitions(behaviour-objects PRIVATE
   ORVEX_STARTUP_FAILURE_EXE="$<TARGET_FILE:startup-failure>")
@@ -18,7 +23,8 @@ endforeach()
 # The program's start with a failure injected, run by the tests above as a process of its own.
 add_executable(startup-failure StartupFailureMain.cpp DriverQt.cpp ../support/FailingAllocator.cpp)
 target_include_directories(startup-failure PRIVATE ../support)
-target_link_libraries(startup-failure PRIVATE orvex-units forms-backend Qt6::Test GTest::gtest)
+target_link_libraries(startup-failure PRIVATE orvex-units forms-backend Qt6::Test GTest::gtest
+                                              PkgConfig::XCB)
 
 gtest_discover_tests(behaviour-tests
   TEST_PREFIX "offscreen."

@@ -4,7 +4,9 @@
 #include <QFontDatabase>
 #include <QWidget>
 
+#if ORVEX_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "FallbackFont.h"
 #include "QtWidgetSet.h"
@@ -29,12 +31,14 @@ void QtWidgetSet::ReleaseFonts() {
 
 namespace {
 
-// Whether a face of this family is installed under that name. Asked of fontconfig's own list,
-// which is cheap, rather than of Qt's font database, which reads every face to answer.
+// Whether a face of this family is installed under that name. Linux builds ask fontconfig's
+// own list, which is cheap; Qt's font database, asked where the build has no fontconfig of
+// its own, reads every face to answer.
 bool FamilyInstalled(const QString& family) {
   static QHash<QString, bool> known;
   auto it = known.constFind(family);
   if (it != known.cend()) return it.value();
+#if ORVEX_HAVE_FONTCONFIG
   const QByteArray name = family.toUtf8();
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
@@ -44,6 +48,9 @@ bool FamilyInstalled(const QString& family) {
   if (fonts) FcFontSetDestroy(fonts);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
+#else
+  const bool installed = QFontDatabase::hasFamily(family);
+#endif
   known.insert(family, installed);
   return installed;
 }

@@ -4,11 +4,9 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 
 #include "QtWidgetSet.h"
+#include "QtX11.h"
 
 namespace forms::qt {
 
@@ -50,15 +48,8 @@ void ScreenFollower::ScreenChanged(QWidget* window, QScreen* screen) {
     return;
   // The size the window has on the X server. Qt's own figure for it is already converted at
   // the new factor, and rounded.
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->connection()) return;
-  xcb_connection_t* connection = x11->connection();
-  const auto id = static_cast<xcb_window_t>(window->winId());
-  xcb_get_geometry_reply_t* reply =
-      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-  if (!reply) return;
-  const QSize device(reply->width, reply->height);
-  std::free(reply);
+  const QSize device = x11::ServerSize(window);
+  if (!device.isValid()) return;
   // The window grows or shrinks from its top left corner, unless that takes its centre off
   // the new screen: Qt would then move it back, and a window dragged over the border would
   // flip between the two. Then it keeps its centre, which is on the new screen.

@@ -1,3 +1,4 @@
+// The X11 calls of the Qt backend, made through xcb on Qt's own connection.
 #include "QtX11.h"
 
 #include <QGuiApplication>
@@ -81,6 +82,18 @@ void SkipTaskbar(QWidget* window, bool skip) {
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(atoms.size()), atoms.data());
   xcb_flush(connection);
+}
+
+QSize ServerSize(QWidget* window) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return {};
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  xcb_get_geometry_reply_t* reply =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+  if (!reply) return {};
+  const QSize size(reply->width, reply->height);
+  std::free(reply);
+  return size;
 }
 
 }  // namespace forms::qt::x11

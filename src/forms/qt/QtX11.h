@@ -1,7 +1,10 @@
-// What the Qt backend tells an X11 window manager itself, where Qt says nothing for a
-// normal window: its owner, and that it has no taskbar entry. Every function does nothing
-// unless Qt runs on X11 (the xcb platform).
+// What the Qt backend says to and asks of the X server itself, where Qt has no call for it:
+// a window's owner, that it has no taskbar entry, its size in device pixels. Every function
+// does nothing unless Qt runs on X11 (the xcb platform); a build without xcb gets versions
+// that do nothing at all (QtX11None.cpp).
 #pragma once
+
+#include <QSize>
 
 class QWidget;
 
@@ -17,5 +20,8 @@ void DeclareOwner(QWidget* window);
 // which Qt keeps as it maps the window; on a mapped one they are asked of the window
 // manager. `skip` false asks for the entries back.
 void SkipTaskbar(QWidget* window, bool skip = true);
+
+// The window's size on the X server, in device pixels; an invalid size where it is not known.
+QSize ServerSize(QWidget* window);
 
 }  // namespace forms::qt::x11
