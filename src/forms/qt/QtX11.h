@@ -18,8 +18,8 @@ void DeclareOwner(QWidget* window);
 // The window has no taskbar or pager entry of its own (_NET_WM_STATE_SKIP_TASKBAR and
 // _NET_WM_STATE_SKIP_PAGER). On a window not yet mapped the states go into its property,
 // which Qt keeps as it maps the window; on a mapped one they are asked of the window
-// manager. `skip` false asks for the entries back.
-void SkipTaskbar(QWidget* window, bool skip = true);
+// manager.
+void SkipTaskbar(QWidget* window);
 
 // The window's size on the X server, in device pixels; an invalid size where it is not known.
 QSize ServerSize(QWidget* window);
