@@ -1,5 +1,8 @@
-// Modal boxes as QMessageBoxes, placed and copied as the core says.
+// Modal boxes as QMessageBoxes, placed and copied as the core says, and the clipboard they
+// copy to.
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -116,6 +119,10 @@ int QtWidgetSet::ShowBox(const BoxSpec& spec) {
   for (size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
   return 0;
+}
+
+void QtWidgetSet::SetClipboardText(const String& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 }  // namespace forms::qt

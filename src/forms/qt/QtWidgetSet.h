@@ -1,11 +1,18 @@
 // The Qt Widgets backend: windows are QWidgets, the memo a QPlainTextEdit, buttons
 // QPushButtons, boxes QMessageBoxes. Everything the user does is passed to the core's events.
+//
+// Its files, each the counterpart of the Windows API backend's file of the same concern:
+// QtWidgetSet.cpp (the application), QtLoop.cpp (tasks and the event loop), QtWindow.cpp
+// (forms and the routing of their events), QtControls.cpp (the memo and the button),
+// QtBox.cpp (boxes and the clipboard), QtMonitors.cpp (screens and their scale), QtFonts.cpp
+// (faces and fonts); and QtX11.cpp, what only an X11 session needs.
 #pragma once
 
 #include <QFont>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -22,11 +29,9 @@ QString ToQString(const String& text);
 String FromQString(const QString& text);
 inline QWidget* WidgetOf(Handle h) { return reinterpret_cast<QWidget*>(h); }
 inline Handle HandleOf(QWidget* w) { return reinterpret_cast<Handle>(w); }
-// The faces tried in turn for a font name, ending with the embedded fallback; the named face
-// itself is left out where it is not installed.
-QStringList FontFamilies(const QString& name);
+inline TRect ToTRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
 
-// Routes each watched widget's events to the core.
+// Routes each watched widget's events to the core (QtWindow.cpp).
 class EventBridge : public QObject {
 public:
   void Watch(QWidget* widget, TWinControl* control);
@@ -40,11 +45,31 @@ private:
   QHash<QObject*, TWinControl*> FControls;
 };
 
-// A window moved to a screen with another scale factor keeps its size in Qt's pixels, so it
-// shows at that screen's scale, as it does where the system scales windows itself (Wayland,
-// Windows). On X11 the window keeps its size in device pixels instead, and would come out
-// half or twice its size; this puts it back. The program's own placements and shows are left
-// alone: Qt sizes a window it places on another screen for that screen already.
+// Text added to memos that is not in their documents yet (QtControls.cpp). Inserting a report
+// line by line lays out, moves the caret and scrolls once per line; gathered, the lines go in
+// as one edit at the first moment anything can see the memo: a call that reads or changes it,
+// any event that reaches it or its viewport, or the event loop's next turn.
+class MemoAppends : public QObject {
+public:
+  void Watch(QPlainTextEdit* memo);
+  void Add(QPlainTextEdit* memo, const QString& text);
+  // The text waiting for the memo, or null when nothing waits.
+  const QString* Pending(QPlainTextEdit* memo) const;
+  void Flush(QPlainTextEdit* memo);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QHash<QPlainTextEdit*, QString> FPending;
+};
+
+// Windows moved between screens (QtMonitors.cpp). A window moved to a screen with another
+// scale factor keeps its size in Qt's pixels, so it shows at that screen's scale, as it does
+// where the system scales windows itself (Wayland, Windows). On X11 the window keeps its size
+// in device pixels instead, and would come out half or twice its size; this puts it back. The
+// program's own placements and shows are left alone: Qt sizes a window it places on another
+// screen for that screen already.
 class ScreenFollower : public QObject {
 public:
   void Watch(QWidget* window);
@@ -62,32 +87,13 @@ private:
   int FPlacing = 0;
 };
 
-// Text added to memos that is not in their documents yet. Inserting a report line by line
-// lays out, moves the caret and scrolls once per line; gathered, the lines go in as one edit
-// at the first moment anything can see the memo: a call that reads or changes it, any event
-// that reaches it or its viewport, or the event loop's next turn.
-class MemoAppends : public QObject {
-public:
-  void Watch(QPlainTextEdit* memo);
-  void Add(QPlainTextEdit* memo, const QString& text);
-  // The text waiting for the memo, or null when nothing waits.
-  const QString* Pending(QPlainTextEdit* memo) const;
-  void Flush(QPlainTextEdit* memo);
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-  QHash<QPlainTextEdit*, QString> FPending;
-};
-
 class QtWidgetSet final : public WidgetSet {
 public:
   void Initialize() override;
   void Finalize() override;
   String ExecutableFileName() override;
   String LowerCase(const String& text) override;
-  ShowState StartupShowState() override { return ShowState::Normal; }
+  ShowState StartupShowState() override;
   void PostTask(std::function<void()> task) override;
   void RunLoop() override;
   void QuitLoop() override;
@@ -128,6 +134,13 @@ public:
   EventBridge& Bridge() { return FBridge; }
 
 private:
+  // What Initialize and Finalize set up and take down, each in the file of its concern.
+  void HandleEndSignals();        // QtLoop.cpp
+  void StopHandlingEndSignals();  // QtLoop.cpp
+  void SetProgramIcon();          // QtWindow.cpp
+  void AddFallbackFace();         // QtFonts.cpp
+  void ReleaseFonts();            // QtFonts.cpp
+
   QApplication* FApp = nullptr;
   EventBridge FBridge;
   ScreenFollower FScreens;

@@ -1,3 +1,4 @@
+// The X11 calls of the Qt backend, made through xcb on Qt's own connection.
 #include "QtX11.h"
 
 #include <QGuiApplication>
@@ -40,7 +41,7 @@ void DeclareOwner(QWidget* window) {
   xcb_flush(connection);
 }
 
-void SkipTaskbar(QWidget* window, bool skip) {
+void SkipTaskbar(QWidget* window) {
   xcb_connection_t* connection = Connection();
   if (!connection) return;
   static const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
@@ -55,7 +56,7 @@ void SkipTaskbar(QWidget* window, bool skip) {
     message.format = 32;
     message.window = id;
     message.type = state;
-    message.data.data32[0] = skip ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    message.data.data32[0] = 1;  // _NET_WM_STATE_ADD
     message.data.data32[1] = skipTaskbar;
     message.data.data32[2] = skipPager;
     message.data.data32[3] = 1;  // from a normal application
@@ -77,10 +78,22 @@ void SkipTaskbar(QWidget* window, bool skip) {
   }
   std::free(reply);
   std::erase_if(atoms, [](xcb_atom_t a) { return a == skipTaskbar || a == skipPager; });
-  if (skip) atoms.insert(atoms.end(), {skipTaskbar, skipPager});
+  atoms.insert(atoms.end(), {skipTaskbar, skipPager});
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(atoms.size()), atoms.data());
   xcb_flush(connection);
+}
+
+QSize ServerSize(QWidget* window) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return {};
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  xcb_get_geometry_reply_t* reply =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+  if (!reply) return {};
+  const QSize size(reply->width, reply->height);
+  std::free(reply);
+  return size;
 }
 
 }  // namespace forms::qt::x11

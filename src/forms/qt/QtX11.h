@@ -1,7 +1,10 @@
-// What the Qt backend tells an X11 window manager itself, where Qt says nothing for a
-// normal window: its owner, and that it has no taskbar entry. Every function does nothing
-// unless Qt runs on X11 (the xcb platform).
+// What the Qt backend says to and asks of the X server itself, where Qt has no call for it:
+// a window's owner, that it has no taskbar entry, its size in device pixels. Every function
+// does nothing unless Qt runs on X11 (the xcb platform); a build without xcb gets versions
+// that do nothing at all (QtX11None.cpp).
 #pragma once
+
+#include <QSize>
 
 class QWidget;
 
@@ -15,7 +18,10 @@ void DeclareOwner(QWidget* window);
 // The window has no taskbar or pager entry of its own (_NET_WM_STATE_SKIP_TASKBAR and
 // _NET_WM_STATE_SKIP_PAGER). On a window not yet mapped the states go into its property,
 // which Qt keeps as it maps the window; on a mapped one they are asked of the window
-// manager. `skip` false asks for the entries back.
-void SkipTaskbar(QWidget* window, bool skip = true);
+// manager.
+void SkipTaskbar(QWidget* window);
+
+// The window's size on the X server, in device pixels; an invalid size where it is not known.
+QSize ServerSize(QWidget* window);
 
 }  // namespace forms::qt::x11

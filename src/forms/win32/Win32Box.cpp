@@ -1,6 +1,7 @@
 // Modal boxes as task dialogs where version 6 common controls draw with the system's visual
 // style, as message boxes otherwise; placed as the core says. Both already copy their text on
-// Ctrl+C by themselves.
+// Ctrl+C by themselves; the clipboard is written here only when the core asks.
+#include <cstring>
 #include <vector>
 
 #include "Win32WidgetSet.h"
@@ -117,6 +118,18 @@ bool TaskDialogsDrawn() {
 int Win32WidgetSet::ShowBox(const BoxSpec& spec) {
   const DisabledWindows disabled(HwndOf(spec.Owner));
   return TaskDialogsDrawn() ? ShowTaskDialog(spec) : ShowMessageBox(spec);
+}
+
+void Win32WidgetSet::SetClipboardText(const String& text) {
+  if (!OpenClipboard(FTaskWindow)) return;
+  EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
 }
 
 }  // namespace forms::win32

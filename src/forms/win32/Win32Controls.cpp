@@ -19,6 +19,26 @@ HWND CreateChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, Handle 
 
 }  // namespace
 
+String TextOf(HWND window) {
+  String text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
+  const int length = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()),
+                                    static_cast<int>(text.size()));
+  text.resize(static_cast<size_t>(length > 0 ? length : 0));
+  return text;
+}
+
+void Win32WidgetSet::FlushMemo(HWND memo) {
+  const auto pending = FMemoPending.find(memo);
+  if (pending == FMemoPending.end()) return;
+  const String text = std::move(pending->second);
+  FMemoPending.erase(pending);
+  const auto end = static_cast<WPARAM>(GetWindowTextLengthW(memo));
+  SendMessageW(memo, EM_SETSEL, end, static_cast<LPARAM>(end));
+  // FALSE: appended lines are not the user's edits and stay out of the undo.
+  SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(WideOf(text)));
+  SendMessageW(memo, EM_SCROLLCARET, 0, 0);
+}
+
 Handle Win32WidgetSet::CreateMemo(TWinControl* control, Handle parent) {
   // Multi-line, Return inserts a line break, word wrap (no ES_AUTOHSCROLL), no scroll bars,
   // and the caret kept in view by scrolling vertically.
@@ -75,18 +95,6 @@ void Win32WidgetSet::MemoAppend(Handle handle, const String& text) {
   // The loop's next turn puts the lines in if nothing has done so by then. The task finds
   // the memo by its handle: if the memo has gone, nothing waits for it any more.
   if (first) PostTask([this, memo] { FlushMemo(memo); });
-}
-
-void Win32WidgetSet::FlushMemo(HWND memo) {
-  const auto pending = FMemoPending.find(memo);
-  if (pending == FMemoPending.end()) return;
-  const String text = std::move(pending->second);
-  FMemoPending.erase(pending);
-  const auto end = static_cast<WPARAM>(GetWindowTextLengthW(memo));
-  SendMessageW(memo, EM_SETSEL, end, static_cast<LPARAM>(end));
-  // FALSE: appended lines are not the user's edits and stay out of the undo.
-  SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(WideOf(text)));
-  SendMessageW(memo, EM_SCROLLCARET, 0, 0);
 }
 
 void Win32WidgetSet::MemoSetCaret(Handle memo, int position) {

@@ -1,6 +1,12 @@
 // The Windows API backend: windows are top-level HWNDs of one window class, the memo a
 // multi-line EDIT control, buttons BUTTON controls, boxes task dialogs or message boxes.
 // Everything the user does is passed to the core's events.
+//
+// Its files, each the counterpart of the Qt backend's file of the same concern:
+// Win32WidgetSet.cpp (the application), Win32Loop.cpp (tasks and the message loop),
+// Win32Window.cpp (forms and their window procedures), Win32Controls.cpp (the memo and the
+// button), Win32Box.cpp (boxes and the clipboard), Win32Monitors.cpp (monitors and their DPI),
+// Win32Fonts.cpp (faces and fonts).
 #pragma once
 
 #include <windows.h>
@@ -15,6 +21,7 @@ namespace forms::win32 {
 
 inline HWND HwndOf(Handle h) { return reinterpret_cast<HWND>(h); }
 inline Handle HandleOf(HWND w) { return reinterpret_cast<Handle>(w); }
+inline TRect ToTRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 inline const wchar_t* WideOf(const String& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
@@ -97,7 +104,14 @@ public:
 
 private:
   void EnsureInitialized();
-  HFONT FontFor(const FontSpec& spec);
+  // What Initialize and Finalize set up and take down, each in the file of its concern.
+  void CreateTaskWindow(HINSTANCE instance);     // Win32Loop.cpp
+  void DestroyTaskWindow(HINSTANCE instance);    // Win32Loop.cpp
+  void RegisterFormClass(HINSTANCE instance);    // Win32Window.cpp
+  void UnregisterFormClass(HINSTANCE instance);  // Win32Window.cpp
+  void AddFallbackFace();                        // Win32Fonts.cpp
+  void ReleaseFonts();                           // Win32Fonts.cpp
+  HFONT FontFor(const FontSpec& spec);           // Win32Fonts.cpp
 
   bool FInitialized = false;
   HWND FTaskWindow = nullptr;

@@ -1,0 +1,249 @@
+// Forms: made, placed, shown and taken down, and every watched widget's events passed to the
+// core.
+#include <QApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QIcon>
+#include <QIconEngine>
+#include <QKeyEvent>
+#include <QMap>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+#include "QtWidgetSet.h"
+#include "QtX11.h"
+#include "WidgetSetEvents.h"
+
+namespace forms::qt {
+
+namespace {
+
+Key ToKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return Key::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Key::Enter;
+    case Qt::Key_Space: return Key::Space;
+    case Qt::Key_Escape: return Key::Escape;
+    case Qt::Key_Left: return Key::Left;
+    case Qt::Key_Right: return Key::Right;
+    case Qt::Key_Up: return Key::Up;
+    case Qt::Key_Down: return Key::Down;
+    case Qt::Key_C: return Key::C;
+    default: return Key::Other;
+  }
+}
+
+ShiftState ToShift(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers m = e->modifiers();
+  // Qt reports Shift+Tab as Backtab, with or without the Shift modifier.
+  return {m.testFlag(Qt::ShiftModifier) || e->key() == Qt::Key_Backtab,
+          m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};
+}
+
+// The program's icon from images named by their size (orvex-<size>.png), each read only when
+// something asks for that size: a window system that shows no icons reads none of them, and
+// none is read before the first window is drawn. (Qt's own engine reads every image as it
+// is added.)
+class SizedFilesIconEngine : public QIconEngine {
+public:
+  explicit SizedFilesIconEngine(const QString& folder) {
+    for (QDirIterator it(folder); it.hasNext();) {
+      const QString file = it.next();
+      const QString stem = QFileInfo(file).completeBaseName();
+      bool ok = false;
+      const int size = stem.mid(stem.lastIndexOf(u'-') + 1).toInt(&ok);
+      if (ok && size > 0) FFiles.insert(size, file);
+    }
+  }
+
+  bool isNull() override { return FFiles.isEmpty(); }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (int size : FFiles.keys()) sizes.append(QSize(size, size));
+    return sizes;
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = Fitting(qMin(size.width(), size.height()));
+    return side ? QSize(side, side).boundedTo(size) : QSize();
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = Fitting(qMin(size.width(), size.height()));
+    if (!side) return {};
+    auto it = FLoaded.find(side);
+    if (it == FLoaded.end()) it = FLoaded.insert(side, QPixmap(FFiles.value(side)));
+    const QPixmap& image = it.value();
+    return image.size().width() > size.width() || image.size().height() > size.height()
+               ? image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+               : image;
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QString key() const override { return QStringLiteral("OrvexSizedFiles"); }
+  QIconEngine* clone() const override { return new SizedFilesIconEngine(*this); }
+
+private:
+  // The smallest image at least as large as asked, or else the largest.
+  int Fitting(int side) const {
+    if (FFiles.isEmpty()) return 0;
+    auto it = FFiles.lowerBound(side);
+    return it != FFiles.end() ? it.key() : FFiles.lastKey();
+  }
+
+  QMap<int, QString> FFiles;
+  QHash<int, QPixmap> FLoaded;
+};
+
+}  // namespace
+
+void EventBridge::Watch(QWidget* widget, TWinControl* control) {
+  FControls.insert(widget, control);
+  widget->installEventFilter(this);
+}
+
+void EventBridge::Unwatch(QWidget* widget) {
+  widget->removeEventFilter(this);
+  FControls.remove(widget);
+}
+
+bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
+  TWinControl* control = FControls.value(watched, nullptr);
+  if (!control) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* e = static_cast<QKeyEvent*>(event);
+      return events::KeyDown(control, ToKey(e->key()), ToShift(e), e->isAutoRepeat());
+    }
+    case QEvent::KeyRelease: {
+      auto* e = static_cast<QKeyEvent*>(event);
+      if (e->isAutoRepeat()) return ToKey(e->key()) == Key::Space;
+      return events::KeyUp(control, ToKey(e->key()), ToShift(e));
+    }
+    case QEvent::Close:
+      // The core decides what closing means; Qt must not hide the window itself.
+      event->ignore();
+      events::CloseRequest(control);
+      return true;
+    case QEvent::WindowActivate:
+      if (widget->isWindow()) events::Activated(control);
+      return false;
+    case QEvent::FocusIn: events::FocusIn(control); return false;
+    case QEvent::Resize:
+      if (widget->isWindow()) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        events::ClientResized(control, size.width(), size.height());
+      }
+      return false;
+    default: return false;
+  }
+}
+
+void QtWidgetSet::SetProgramIcon() {
+  // The program's icon, where it carries one (:/MAINICON/orvex-<size>.png), on every window
+  // and the taskbar entry.
+  QIcon icon(new SizedFilesIconEngine(QStringLiteral(":/MAINICON")));
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+}
+
+Handle QtWidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
+  auto* window = new QWidget(WidgetOf(ownerWindow), Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  // The system window exists from construction on, as on other platforms.
+  window->winId();
+  FBridge.Watch(window, control);
+  FScreens.Watch(window);
+  return HandleOf(window);
+}
+
+void QtWidgetSet::DestroyHandle(Handle handle) {
+  QWidget* widget = WidgetOf(handle);
+  FBridge.Unwatch(widget);
+  FScreens.Unwatch(widget);
+  delete widget;
+}
+
+void QtWidgetSet::SetBounds(Handle control, const TRect& r) {
+  const auto placing = FScreens.Placing();
+  WidgetOf(control)->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+}
+
+TRect QtWidgetSet::GetBounds(Handle handle) { return ToTRect(WidgetOf(handle)->geometry()); }
+
+void QtWidgetSet::ResizeClient(Handle window, int width, int height) {
+  const auto placing = FScreens.Placing();
+  WidgetOf(window)->resize(width, height);
+}
+
+TRect QtWidgetSet::GetFrameBounds(Handle window) {
+  return ToTRect(WidgetOf(window)->frameGeometry());
+}
+
+void QtWidgetSet::MoveFrameTo(Handle window, TPoint p) {
+  const auto placing = FScreens.Placing();
+  WidgetOf(window)->move(p.X, p.Y);
+}
+
+void QtWidgetSet::SetColor(Handle handle, SystemColor color) {
+  QWidget* widget = WidgetOf(handle);
+  switch (color) {
+    case SystemColor::BtnFace: {
+      // Where the style paints windows in the button colour already (Fusion does), the
+      // window keeps the palette it inherits: a palette of its own costs every window a
+      // palette resolution, for nothing.
+      const QPalette& inherited = widget->palette();
+      if (inherited.color(QPalette::Window) != inherited.color(QPalette::Button)) {
+        QPalette palette = inherited;
+        palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+        widget->setPalette(palette);
+      }
+      widget->setAutoFillBackground(true);
+      break;
+    }
+    case SystemColor::Window: widget->setBackgroundRole(QPalette::Base); break;
+    case SystemColor::WindowText: widget->setForegroundRole(QPalette::WindowText); break;
+  }
+}
+
+void QtWidgetSet::ShowWindow(Handle window, ShowState state) {
+  QWidget* widget = WidgetOf(window);
+  const auto placing = FScreens.Placing();
+  // An owned window has no taskbar entry of its own: the main window's stands for the program.
+  if (widget->parentWidget()) x11::SkipTaskbar(widget);
+  const auto declareOwner = qScopeGuard([widget] { x11::DeclareOwner(widget); });
+  switch (state) {
+    case ShowState::Normal:
+      widget->show();
+      widget->raise();
+      widget->activateWindow();
+      break;
+    case ShowState::Maximized:
+      widget->showMaximized();
+      widget->activateWindow();
+      break;
+    case ShowState::MinimizedNoActivate:
+      widget->setAttribute(Qt::WA_ShowWithoutActivating);
+      widget->showMinimized();
+      break;
+  }
+}
+
+void QtWidgetSet::HideWindow(Handle window) { WidgetOf(window)->hide(); }
+
+void QtWidgetSet::MinimizeWindow(Handle window) { WidgetOf(window)->showMinimized(); }
+
+bool QtWidgetSet::IsVisible(Handle handle) { return WidgetOf(handle)->isVisible(); }
+
+void QtWidgetSet::ActivateWindow(Handle window) { WidgetOf(window)->activateWindow(); }
+
+Handle QtWidgetSet::ActiveWindow() {
+  QWidget* active = QApplication::activeWindow();
+  return active && FBridge.ControlOf(active) ? HandleOf(active) : nullptr;
+}
+
+void QtWidgetSet::SetFocus(Handle control) { WidgetOf(control)->setFocus(Qt::OtherFocusReason); }
+
+}  // namespace forms::qt

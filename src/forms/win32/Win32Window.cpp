@@ -1,0 +1,300 @@
+// Forms: the window class and its window procedure, the controls' subclass procedure that
+// passes their keys and focus to the core, and forms made, placed, shown and taken down.
+#include "Win32WidgetSet.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "WidgetSetEvents.h"
+
+namespace forms::win32 {
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"OrvexForm";
+constexpr wchar_t kControlProp[] = L"OrvexControl";
+constexpr wchar_t kColorProp[] = L"OrvexColor";
+constexpr UINT kRaiseOwned = WM_APP + 2;
+constexpr UINT_PTR kSubclassId = 1;
+
+// Set when the core took a key down, so the character the key then produces is dropped too
+// (Tab must not reach the memo as a tab character once the focus has moved on).
+bool gDropNextChar = false;
+
+Key ToKey(WPARAM virtualKey) {
+  switch (virtualKey) {
+    case VK_TAB: return Key::Tab;
+    case VK_RETURN: return Key::Enter;
+    case VK_SPACE: return Key::Space;
+    case VK_ESCAPE: return Key::Escape;
+    case VK_LEFT: return Key::Left;
+    case VK_RIGHT: return Key::Right;
+    case VK_UP: return Key::Up;
+    case VK_DOWN: return Key::Down;
+    case 'C': return Key::C;
+    default: return Key::Other;
+  }
+}
+
+ShiftState CurrentShift() {
+  return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+}
+
+bool IsTopLevel(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0; }
+
+// An active window is on top with its owned windows in front of it, in their own order.
+// Windows raises them together by itself; Wine leaves an owned window behind its owner when
+// the owner comes up for another owned window (a box), so the order is put right here too.
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+void RaiseWithOwnedWindows(HWND window) {
+  // The top-level windows from the top down, in one request to the system rather than one per
+  // window: with a thousand windows open, a walk window by window on every activation made
+  // opening a window cost in proportion to the windows open.
+  std::vector<HWND> order;
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&order));
+  std::vector<HWND> owned;  // topmost first
+  for (HWND w : order)
+    if (w != window && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == window) owned.push_back(w);
+  // A window that owns none and is on top already, as a window just opened is: nothing moves.
+  if (owned.empty() && !order.empty() && order.front() == window) return;
+  constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kOnlyOrder);
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+    SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kOnlyOrder);
+}
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  TWinControl* control = ControlOf(window);
+  switch (message) {
+    case kRaiseOwned:
+      if (GetActiveWindow() == window) RaiseWithOwnedWindows(window);
+      return 0;
+    case WM_CLOSE:
+      // The core decides what closing means; the window must not destroy itself.
+      events::CloseRequest(control);
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+        PostMessageW(window, kRaiseOwned, 0, 0);
+        events::Activated(control);
+        return 0;  // the core puts the focus where it belongs
+      }
+      break;
+    case WM_SETFOCUS:
+      // The bare window got the focus, as after being restored: hand it on to a control.
+      events::Activated(control);
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && lParam)
+        events::Click(ControlOf(reinterpret_cast<HWND>(lParam)));
+      return 0;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) events::ClientResized(control, LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_DPICHANGED: {
+      // The core rescales the client area and the controls from the size it had; the window
+      // then goes where the system suggests, so it stays on the monitor it moved to.
+      events::DpiChanged(control, HIWORD(wParam));
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      RECT r;
+      GetClientRect(window, &r);
+      const auto color = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, kColorProp)));
+      FillRect(reinterpret_cast<HDC>(wParam), &r, GetSysColorBrush(color ? color : COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_NCDESTROY:
+      RemovePropW(window, kControlProp);
+      RemovePropW(window, kColorProp);
+      break;
+    default: break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR) {
+  Win32WidgetSet& ws = Win32WidgetSet::Instance();
+  if (ws.HasPendingMemoText()) {
+    // Whatever reaches a memo sees the lines added to it so far; a memo going away takes
+    // its waiting lines with it.
+    if (message == WM_DESTROY || message == WM_NCDESTROY)
+      ws.DropMemoText(window);
+    else
+      ws.FlushMemo(window);
+  }
+  TWinControl* control = ControlOf(window);
+  switch (message) {
+    case WM_KEYDOWN:
+      gDropNextChar = events::KeyDown(control, ToKey(wParam), CurrentShift(), (lParam >> 30) & 1);
+      if (gDropNextChar) return 0;
+      break;
+    case WM_CHAR:
+      if (gDropNextChar) {
+        gDropNextChar = false;
+        return 0;
+      }
+      break;
+    case WM_KEYUP:
+      if (events::KeyUp(control, ToKey(wParam), CurrentShift())) return 0;
+      break;
+    case WM_SETFOCUS: events::FocusIn(control); break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(window, ControlProc, kSubclassId);
+      RemovePropW(window, kControlProp);
+      break;
+    default: break;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TWinControl* ControlOf(HWND window) {
+  return window ? static_cast<TWinControl*>(GetPropW(window, kControlProp)) : nullptr;
+}
+
+void Win32WidgetSet::Watch(HWND window, TWinControl* control) {
+  SetPropW(window, kControlProp, control);
+  SetWindowSubclass(window, ControlProc, kSubclassId, 0);
+}
+
+void Win32WidgetSet::RegisterFormClass(HINSTANCE instance) {
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof(form);
+  form.style = CS_HREDRAW | CS_VREDRAW;
+  form.lpfnWndProc = FormProc;
+  form.hInstance = instance;
+  form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  // The program's icon, for the title bar (small) and the taskbar and Alt+Tab (big).
+  form.hIcon =
+      static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                    GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  form.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  form.lpszClassName = kFormClass;
+  if (!RegisterClassExW(&form)) RaiseLastOSError();
+}
+
+void Win32WidgetSet::UnregisterFormClass(HINSTANCE instance) {
+  UnregisterClassW(kFormClass, instance);
+}
+
+Handle Win32WidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
+  EnsureInitialized();
+  // An owned window has no taskbar button of its own and stays in front of its owner.
+  const HWND window =
+      CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, HwndOf(ownerWindow), nullptr,
+                      GetModuleHandleW(nullptr), nullptr);
+  if (!window) RaiseLastOSError();
+  SetPropW(window, kControlProp, control);
+  return HandleOf(window);
+}
+
+void Win32WidgetSet::DestroyHandle(Handle handle) {
+  const HWND window = HwndOf(handle);
+  // Nothing the window reports while it goes may reach its half-destroyed object.
+  RemovePropW(window, kControlProp);
+  DestroyWindow(window);
+}
+
+void Win32WidgetSet::SetBounds(Handle control, const TRect& r) {
+  const HWND window = HwndOf(control);
+  if (IsTopLevel(window)) {
+    const TRect client = GetBounds(control);
+    const TRect frame = GetFrameBounds(control);
+    MoveWindow(window, r.Left - (client.Left - frame.Left), r.Top - (client.Top - frame.Top),
+               r.Width() + frame.Width() - client.Width(),
+               r.Height() + frame.Height() - client.Height(), TRUE);
+    return;
+  }
+  MoveWindow(window, r.Left, r.Top, r.Width(), r.Height(), TRUE);
+}
+
+TRect Win32WidgetSet::GetBounds(Handle handle) {
+  const HWND window = HwndOf(handle);
+  RECT r;
+  if (IsTopLevel(window)) {
+    GetClientRect(window, &r);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  } else {
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+  }
+  return ToTRect(r);
+}
+
+void Win32WidgetSet::ResizeClient(Handle handle, int width, int height) {
+  const HWND window = HwndOf(handle);
+  RECT r{0, 0, width, height};
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  if (Api().AdjustWindowRectExForDpi)
+    Api().AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(DpiOf(handle)));
+  else
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TRect Win32WidgetSet::GetFrameBounds(Handle window) {
+  RECT r;
+  GetWindowRect(HwndOf(window), &r);
+  return ToTRect(r);
+}
+
+void Win32WidgetSet::MoveFrameTo(Handle window, TPoint p) {
+  SetWindowPos(HwndOf(window), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32WidgetSet::SetColor(Handle handle, SystemColor color) {
+  // Controls draw in the system's colours by themselves; only a form paints its background.
+  const HWND window = HwndOf(handle);
+  if (!IsTopLevel(window) || color == SystemColor::WindowText) return;
+  const int index = color == SystemColor::Window ? COLOR_WINDOW : COLOR_BTNFACE;
+  SetPropW(window, kColorProp, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(index)));
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+void Win32WidgetSet::ShowWindow(Handle handle, ShowState state) {
+  const HWND window = HwndOf(handle);
+  switch (state) {
+    case ShowState::Normal:
+      ::ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+      SetForegroundWindow(window);
+      break;
+    case ShowState::Maximized:
+      ::ShowWindow(window, SW_SHOWMAXIMIZED);
+      SetForegroundWindow(window);
+      break;
+    case ShowState::MinimizedNoActivate: ::ShowWindow(window, SW_SHOWMINNOACTIVE); break;
+  }
+}
+
+void Win32WidgetSet::HideWindow(Handle window) { ::ShowWindow(HwndOf(window), SW_HIDE); }
+
+void Win32WidgetSet::MinimizeWindow(Handle window) { ::ShowWindow(HwndOf(window), SW_MINIMIZE); }
+
+bool Win32WidgetSet::IsVisible(Handle handle) { return IsWindowVisible(HwndOf(handle)); }
+
+void Win32WidgetSet::ActivateWindow(Handle window) { SetActiveWindow(HwndOf(window)); }
+
+Handle Win32WidgetSet::ActiveWindow() {
+  const HWND active = GetActiveWindow();
+  return active && ControlOf(active) ? HandleOf(active) : nullptr;
+}
+
+void Win32WidgetSet::SetFocus(Handle control) { ::SetFocus(HwndOf(control)); }
+
+}  // namespace forms::win32

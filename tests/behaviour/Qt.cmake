@@ -1,0 +1,87 @@
+# The behaviour tests on the Qt backend. Compiled once, linked twice: for Qt's offscreen
+# platform and for a real X server.
+# The driver talks to the X server itself (activation as the user gives it, the stacking
+# order), whatever the backend was built with.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+add_library(behaviour-objects OBJECT DriverQt.cpp ${behaviour_tests})
+target_link_libraries(behaviour-objects PUBLIC orvex-units forms-backend Qt6::Test GTest::gtest
+                                               PkgConfig::XCB)
+target_include_directories(behaviour-objects PRIVATE ../support)
+target_compile_definitions(behaviour-objects PRIVATE
+  ORVEX_STARTUP_FAILURE_EXE="$<TARGET_FILE:startup-failure>")
+
+# The program starts with the title it takes from its executable's name: named like this, the
+# test programs take the program's own title, "Orvex".
+foreach(variant behaviour-tests behaviour-tests-x11)
+  add_executable(${variant})
+  target_link_libraries(${variant} PRIVATE behaviour-objects forms-backend test-main)
+  set_target_properties(${variant} PROPERTIES OUTPUT_NAME Orvex.${variant})
+  add_dependencies(${variant} startup-failure)
+endforeach()
+
+# The program's start with a failure injected, run by the tests above as a process of its own.
+add_executable(startup-failure StartupFailureMain.cpp DriverQt.cpp ../support/FailingAllocator.cpp)
+target_include_directories(startup-failure PRIVATE ../support)
+target_link_libraries(startup-failure PRIVATE orvex-units forms-backend Qt6::Test GTest::gtest
+                                              PkgConfig::XCB)
+
+gtest_discover_tests(behaviour-tests
+  TEST_PREFIX "offscreen."
+  TEST_FILTER "-TwoMonitors.*"
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
+  DISCOVERY_TIMEOUT 30)
+
+# The same tests on a real X server with a window manager, where activation, focus and
+# modality come from the window system; each test on a fresh server (see with-x11.sh), so that
+# none inherits the window manager's state from the one before. The long random walks stay on
+# the offscreen platform: they check the program against its model, not the window system.
+set_target_properties(behaviour-tests-x11 PROPERTIES
+  CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/x11/with-x11.sh)
+gtest_discover_tests(behaviour-tests-x11
+  TEST_PREFIX "x11."
+  TEST_FILTER "-Seeds/RandomWalk.*:TwoMonitors.*"
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 180 LABELS x11
+  DISCOVERY_MODE PRE_TEST
+  DISCOVERY_TIMEOUT 120)
+
+# The tests that need two monitors side by side, on each platform given two: the offscreen
+# platform's screens from a configuration file, and two RandR monitors on one X screen.
+add_test(NAME offscreen.TwoMonitors
+  COMMAND behaviour-tests --gtest_filter=TwoMonitors.*)
+set_tests_properties(offscreen.TwoMonitors PROPERTIES TIMEOUT 120 ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/two-monitors.json")
+add_test(NAME x11.TwoMonitors
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/with-x11.sh
+          ${PROJECT_SOURCE_DIR}/tests/scaling/two-screens.sh env QT_QPA_PLATFORM=xcb
+          $<TARGET_FILE:behaviour-tests-x11> --gtest_filter=TwoMonitors.*)
+set_tests_properties(x11.TwoMonitors PROPERTIES TIMEOUT 180 LABELS x11
+  ENVIRONMENT "ORVEX_XVFB_SCREENS=-screen 0 2560x1024x24")
+
+# The built program itself, started and used as a person would.
+add_test(NAME x11.smoke
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/with-x11.sh ${PROJECT_SOURCE_DIR}/tests/smoke/smoke.sh
+          $<TARGET_FILE:Orvex>)
+set_tests_properties(x11.smoke PROPERTIES TIMEOUT 300 LABELS x11)
+
+# A termination signal (the session ending, Ctrl+C) ends the built program as closing its main
+# window does: exit code 0.
+add_test(NAME x11.session-end
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/with-x11.sh ${PROJECT_SOURCE_DIR}/tests/x11/session-end.sh
+          $<TARGET_FILE:Orvex>)
+set_tests_properties(x11.session-end PROPERTIES TIMEOUT 300 LABELS x11
+  ENVIRONMENT QT_QPA_PLATFORM=xcb)
+
+# The task list's view on X11 (libwnck, as desktop panels read it): the main window alone,
+# whatever secondary windows and boxes are open.
+add_test(NAME x11.taskbar
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/with-x11.sh /usr/bin/python3
+          ${PROJECT_SOURCE_DIR}/tests/x11/taskbar.py $<TARGET_FILE:Orvex>)
+set_tests_properties(x11.taskbar PROPERTIES TIMEOUT 300 LABELS x11
+  ENVIRONMENT QT_QPA_PLATFORM=xcb)
+
+# The built program on Wayland (weston, headless): it starts, draws its main window, publishes
+# its accessibility tree and ends with exit code 0 when the session ends.
+add_test(NAME wayland.weston
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/wayland/weston.sh $<TARGET_FILE:Orvex>)
+set_tests_properties(wayland.weston PROPERTIES TIMEOUT 300 LABELS wayland)
