@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Dispatch.h"
 #include "Forms.h"
 #include "Session.h"
 #include "Unit1.h"
@@ -216,7 +217,7 @@ int ChildEndOfProgram(int n) {
   Application->Initialize();
   Application->MainFormOnTaskBar = true;
   Application->CreateForm(Form1);
-  forms::Ws().PostTask([n, &closeRequested] {
+  forms::Post([n, &closeRequested] {
     for (int i = 0; i < n; ++i) Form1->Button1Click(nullptr);
     Application->ProcessMessages();
     closeRequested = NowNanoseconds();

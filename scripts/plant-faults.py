@@ -146,8 +146,8 @@ FAULTS = [
     Fault("forms-release-at-once",
           "Release destroys the form at once instead of after the current event",
           "src/forms/Forms.cpp",
-          "Ws().PostTask([id] { forms::Dispatch([id] { delete Registry().Find(id); }); });",
-          "delete Registry().Find(id);"),
+          "void TCustomForm::Release() {\n",
+          "void TCustomForm::Release() {\n  Free();\n  return;\n"),
     Fault("forms-tab-order-reversed",
           "Tab walks the controls in reverse tab order",
           "src/forms/Forms.cpp",
@@ -161,9 +161,9 @@ FAULTS = [
           "if (control && control == this) FActiveControl = control;"),
     Fault("forms-caret-at-end",
           "on the first activation the memo's caret goes to the end of its text, not the start",
-          "src/forms/Forms.cpp",
-          "memo->SetCaret(0);",
-          "memo->SetCaret(static_cast<int>(memo->Text().size()));"),
+          "src/forms/StdCtrls.h",
+          "void FocusedFirstTime() override { SetCaret(0); }",
+          "void FocusedFirstTime() override { SetCaret(static_cast<int>(Text().size())); }"),
     Fault("controls-memo-never-grows",
           "the memo shrinks with the window but never grows past its designed height",
           "src/forms/Controls.cpp",
@@ -173,24 +173,55 @@ FAULTS = [
           "Lines.Add forgets the line break rule: every line goes straight after the text, "
           "break after",
           "src/forms/StdCtrls.cpp",
-          "Ws().MemoAppend(h, forms::LineToAppend(Ws().MemoEmptyOrEndsInLineBreak(h), text));",
+          "Ws().MemoAppend(h, forms::LineToAppend(forms::EmptyOrEndsInLineBreak(Ws().MemoTail(h)), "
+          "text));",
           "Ws().MemoAppend(h, forms::LineToAppend(true, text));"),
     Fault("events-escape-closes",
           "Escape closes the window the focused button is on",
-          "src/forms/Events.cpp",
-          "          default: return false;  // Escape included: no button answers it\n",
-          "          case Key::Escape: form->Close(); return true;\n"
-          "          default: return false;\n"),
+          "src/forms/StdCtrls.cpp",
+          "    default: return false;  // Escape included: no button answers it\n",
+          "    case Key::Escape:\n"
+          "      if (form) form->Close();\n"
+          "      return true;\n"
+          "    default: return false;\n"),
     Fault("events-tab-only-on-buttons",
           "Tab in the memo no longer moves the focus on",
-          "src/forms/Events.cpp",
+          "src/forms/WidgetSetEvents.cpp",
           "if (key == Key::Tab && !shift.Ctrl && !shift.Alt) {",
-          "if (key == Key::Tab && !shift.Ctrl && !shift.Alt && IsButton(control)) {"),
-    Fault("events-memo-keys-taken",
-          "arrows and Enter act as on a button in the memo too: they move the focus instead "
-          "of the caret, and Enter breaks no line",
-          "src/forms/Events.cpp",
-          "        if (!IsButton(control)) return false;\n",
+          "if (key == Key::Tab && !shift.Ctrl && !shift.Alt &&\n"
+          "    std::string_view(typeid(*control).name()).find(\"TMemo\") == "
+          "std::string_view::npos) {"),
+    Fault("controls-enter-clicks-everywhere",
+          "every control takes Enter as a button does: Enter in the memo clicks it and breaks "
+          "no line",
+          "src/forms/Controls.cpp",
+          "bool TWinControl::KeyDown(forms::Key, forms::ShiftState, bool) { return false; }",
+          "bool TWinControl::KeyDown(forms::Key key, forms::ShiftState, bool) {\n"
+          "  if (key != forms::Key::Enter) return false;\n"
+          "  Click();\n"
+          "  return true;\n"
+          "}"),
+    Fault("classes-free-skips-let-go",
+          "Free deletes at once: a native window outlives the destructors of its object and "
+          "reports to a half-destroyed one",
+          "src/forms/Classes.cpp",
+          "  LetGo();\n  delete this;\n",
+          "  delete this;\n"),
+    Fault("forms-handler-not-protected",
+          "a form released by its own handler is destroyed by a box the handler opens, under "
+          "the running handler",
+          "src/forms/Forms.h",
+          "{ ++FForm.FProtectors; }",
+          "{}"),
+    Fault("stdctrls-space-by-address",
+          "Space coming up on a new button at the address of the one it went down on clicks it",
+          "src/forms/StdCtrls.cpp",
+          "gSpaceDownOn.Control == this && gSpaceDownOn.Id == Id()",
+          "gSpaceDownOn.Control == this"),
+    Fault("rules-primary-is-first",
+          "the first monitor listed is taken for the primary one, whichever the system marks",
+          "src/forms/Rules.cpp",
+          "    if (monitor.Primary) return monitor;\n",
           ""),
     Fault("dialogs-focus-not-given-back",
           "after a box the control that had the focus does not get it back",
@@ -200,8 +231,9 @@ FAULTS = [
     Fault("dialogs-primary-monitor",
           "boxes are centred on the primary monitor, not on the active window's monitor",
           "src/forms/Dialogs.cpp",
-          "owner ? Ws().MonitorOf(owner->Handle()).WorkArea : Ws().Monitors().front().WorkArea;",
-          "Ws().Monitors().front().WorkArea;"),
+          "owner ? Ws().MonitorOf(owner->Handle()).WorkArea\n"
+          "                                 : forms::PrimaryMonitor(Ws().Monitors()).WorkArea;",
+          "forms::PrimaryMonitor(Ws().Monitors()).WorkArea;"),
     Fault("system-utf8-two-byte",
           "UTF-8 text with two-byte characters (é, ü: system error texts in many languages) "
           "comes out garbled",
@@ -209,12 +241,17 @@ FAULTS = [
           "cp = ((b & 0x1Fu) << 6)",
           "cp = ((b & 0x1Fu) << 5)"),
     # --- The Qt backend ------------------------------------------------------------------
-    Fault("qt-title-not-lower-cased",
-          "the Qt backend's lower-casing returns the text as it is: an ORVEX executable's "
-          "boxes say 'ORVEX'",
-          "src/forms/qt/QtWidgetSet.cpp",
-          "return FromQString(ToQString(text).toLower());",
-          "return FromQString(ToQString(text));"),
+    Fault("posix-title-not-lower-cased",
+          "lower-casing returns the text as it is: an ORVEX executable's boxes say 'ORVEX'",
+          "src/forms/PlatformPosix.cpp",
+          "const auto mapped = static_cast<char32_t>(ctype.tolower(static_cast<wchar_t>(c)));",
+          "const auto mapped = c;"),
+    Fault("qt-memo-tail-raw-breaks",
+          "the Qt memo's last characters are given as Qt stores them: after Shift+Return the "
+          "next report starts with an empty line",
+          "src/forms/qt/QtControls.cpp",
+          "const String core = CrLfLineBreaks(FromQString(tail.right(2)));",
+          "const String core = FromQString(tail.right(2));"),
     Fault("qt-box-window-modal",
           "the Qt box is modal to its owner only: other windows take clicks while it is open",
           "src/forms/qt/QtBox.cpp",

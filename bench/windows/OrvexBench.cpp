@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "Bare.h"
+#include "Dispatch.h"
 #include "Forms.h"
 #include "Session.h"
 #include "Timing.h"
@@ -358,7 +359,7 @@ int ChildEndOfProgram(int n) {
   Application->Initialize();
   Application->MainFormOnTaskBar = true;
   Application->CreateForm(Form1);
-  forms::Ws().PostTask([n, &closeRequested] {
+  forms::Post([n, &closeRequested] {
     for (int i = 0; i < n; ++i) Form1->Button1Click(nullptr);
     Application->ProcessMessages();
     closeRequested = Now();

@@ -97,7 +97,7 @@ void TCustomForm::SetUniqueName(const String& base) {
 
 void TCustomForm::SetCaption(const String& caption) {
   FCaption = caption;
-  Ws().SetText(Handle(), caption);
+  Ws().SetWindowCaption(Handle(), caption);
 }
 
 void TCustomForm::SetClientSize(int width, int height) {
@@ -254,7 +254,7 @@ void TApplication::Initialize() {
   // From here until the loop runs, a failure that leaves the program's start is reported in a
   // box of its own.
   std::set_terminate(ReportFailureOutsideTheLoop);
-  Ws().Initialize();
+  Ws();
   FTitle =
       forms::TitleFromFileName(forms::platform::ExecutableFileName(), forms::platform::LowerCase);
 }
@@ -268,7 +268,7 @@ void TApplication::Run() {
   while (!FTerminated) Ws().RunLoop();
   // The end of the program: the windows go with their owner, without their close handlers.
   DestroyComponents();
-  Ws().Finalize();
+  forms::StopWidgetSet();
 }
 
 void TApplication::Terminate() {
@@ -278,7 +278,12 @@ void TApplication::Terminate() {
   });
 }
 
-void TApplication::ProcessMessages() { Ws().ProcessMessages(); }
+void TApplication::ProcessMessages() {
+  // What is pending now and what that in turn posts, as a loop run until idle would handle
+  // it; a task that posts itself again each time ends it after a few rounds, not never.
+  for (int round = 0; round < 3; ++round)
+    if (!Ws().HandlePending()) return;
+}
 
 void TApplication::HandleException() {
   String message;
@@ -330,7 +335,6 @@ namespace {
                                        message, static_cast<int>(sizeof(void*) * 2));
     box.Icon = forms::BoxIcon::Error;
     box.Buttons = {u"OK"};
-    Ws().Initialize();  // the failure may have come before the application was initialised
     const TRect workArea = forms::PrimaryMonitor(Ws().Monitors()).WorkArea;
     box.Place = [workArea](TSize size) { return forms::CentreIn(workArea, size); };
     Ws().ShowBox(box);

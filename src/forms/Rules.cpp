@@ -21,6 +21,20 @@ String TitleFromFileName(const String& fileName,
   return stem.substr(0, first) + lower(stem.substr(first));
 }
 
+String CrLfLineBreaks(std::u16string_view text) {
+  String result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    const bool loneLineFeed = c == u'\n' && (i == 0 || text[i - 1] != u'\r');
+    if (loneLineFeed || c == u'\u2028' || c == u'\u2029')
+      result += u"\r\n";
+    else
+      result += c;
+  }
+  return result;
+}
+
 bool EmptyOrEndsInLineBreak(std::u16string_view text) {
   return text.empty() || text.ends_with(kLineBreak);
 }

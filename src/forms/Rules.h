@@ -20,6 +20,10 @@ String TitleFromFileName(const String& fileName, const std::function<String(cons
 // or ends in anything else (false). Line breaks are "\r\n".
 String LineToAppend(bool emptyOrEndsInLineBreak, const String& line);
 
+// The text with each line break a toolkit may store ("\n" alone, U+2028 as Shift+Return
+// types it, U+2029 between paragraphs) written as "\r\n"; "\r\n" stays as it is.
+String CrLfLineBreaks(std::u16string_view text);
+
 // True when the text is empty or ends in "\r\n".
 bool EmptyOrEndsInLineBreak(std::u16string_view text);
 

@@ -14,18 +14,18 @@ void TMemoLines::Add(const String& text) {
                   forms::LineToAppend(forms::EmptyOrEndsInLineBreak(FMemo.Text()), text));
     return;
   }
-  Ws().MemoAppend(h, forms::LineToAppend(Ws().MemoEmptyOrEndsInLineBreak(h), text));
+  Ws().MemoAppend(h, forms::LineToAppend(forms::EmptyOrEndsInLineBreak(Ws().MemoTail(h)), text));
 }
 
 String TMemoLines::Text() const { return FMemo.Text(); }
 
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), Lines(&FLines), FLines(*this) {}
 
-String TMemo::Text() { return Handle() ? Ws().GetText(Handle()) : FText; }
+String TMemo::Text() { return Handle() ? Ws().MemoText(Handle()) : FText; }
 
 void TMemo::SetText(const String& text) {
   FText = text;
-  if (Handle()) Ws().SetText(Handle(), text);
+  if (Handle()) Ws().SetMemoText(Handle(), text);
 }
 
 void TMemo::SetCaret(int position) {
@@ -33,8 +33,8 @@ void TMemo::SetCaret(int position) {
 }
 
 forms::Handle TMemo::CreateControlHandle(forms::Handle parent) {
-  const forms::Handle h = Ws().CreateMemo(this, parent);
-  Ws().SetText(h, FText);
+  const forms::Handle h = Ws().CreateControl(forms::ControlKind::Memo, this, parent);
+  Ws().SetMemoText(h, FText);
   Ws().SetColor(h, forms::SystemColor::Window);
   return h;
 }
@@ -45,12 +45,12 @@ String TButton::Caption() { return FCaption; }
 
 void TButton::SetCaption(const String& caption) {
   FCaption = caption;
-  if (Handle()) Ws().SetText(Handle(), caption);
+  if (Handle()) Ws().SetButtonCaption(Handle(), caption);
 }
 
 forms::Handle TButton::CreateControlHandle(forms::Handle parent) {
-  const forms::Handle h = Ws().CreateButton(this, parent);
-  Ws().SetText(h, FCaption);
+  const forms::Handle h = Ws().CreateControl(forms::ControlKind::Button, this, parent);
+  Ws().SetButtonCaption(h, FCaption);
   return h;
 }
 

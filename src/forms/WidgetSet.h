@@ -43,46 +43,52 @@ struct BoxSpec {
   std::function<TPoint(TSize)> Place;
 };
 
+// The kinds of control inside a window.
+enum class ControlKind { Memo, Button };
+
 class WidgetSet {
 public:
   virtual ~WidgetSet() = default;
 
-  // The application.
+  // The application. Initialize may be called again and does nothing then.
   virtual void Initialize() = 0;
   virtual void Finalize() = 0;
-  virtual String ExecutableFileName() = 0;  // without the directory
-  virtual String LowerCase(const String& text) = 0;
   virtual ShowState StartupShowState() = 0;
   virtual void PostTask(std::function<void()> task) = 0;  // runs after the current event
   virtual void RunLoop() = 0;                             // until QuitLoop
   virtual void QuitLoop() = 0;
-  virtual void ProcessMessages() = 0;  // handles what is pending, then returns
+  // Handles every event and task pending now; false when the loop has been asked to quit.
+  virtual bool HandlePending() = 0;
 
   // Windows and controls. Bounds are in device pixels; a window's bounds are its client
   // area in screen coordinates, a control's are relative to its parent's client area.
   virtual Handle CreateForm(TWinControl* control, Handle ownerWindow) = 0;
-  virtual Handle CreateMemo(TWinControl* control, Handle parent) = 0;
-  virtual Handle CreateButton(TWinControl* control, Handle parent) = 0;
+  virtual Handle CreateControl(ControlKind kind, TWinControl* control, Handle parent) = 0;
   virtual void DestroyHandle(Handle handle) = 0;
   virtual void SetBounds(Handle control, const TRect& bounds) = 0;
   virtual TRect GetBounds(Handle handle) = 0;
   virtual void ResizeClient(Handle window, int width, int height) = 0;  // keeps the position
   virtual TRect GetFrameBounds(Handle window) = 0;  // the whole window, frame included
   virtual void MoveFrameTo(Handle window, TPoint topLeft) = 0;
-  virtual void SetText(Handle handle, const String& text) = 0;
-  virtual String GetText(Handle handle) = 0;  // line breaks as "\r\n"
+  virtual void SetWindowCaption(Handle window, const String& caption) = 0;
+  virtual String WindowCaption(Handle window) = 0;
   virtual void SetFont(Handle handle, const FontSpec& font) = 0;
   virtual void SetColor(Handle handle, SystemColor color) = 0;
   virtual void ShowWindow(Handle window, ShowState state) = 0;  // shows, raises, activates
   virtual void HideWindow(Handle window) = 0;
   virtual void MinimizeWindow(Handle window) = 0;
-  virtual bool IsVisible(Handle handle) = 0;
   virtual void ActivateWindow(Handle window) = 0;
-  virtual Handle ActiveWindow() = 0;  // the active top-level window, or null
   virtual void SetFocus(Handle control) = 0;
 
-  // Memos.
-  virtual bool MemoEmptyOrEndsInLineBreak(Handle memo) = 0;
+  // Buttons.
+  virtual void SetButtonCaption(Handle button, const String& caption) = 0;
+  virtual String ButtonCaption(Handle button) = 0;
+
+  // Memos. Line breaks are "\r\n" both ways.
+  virtual void SetMemoText(Handle memo, const String& text) = 0;
+  virtual String MemoText(Handle memo) = 0;
+  // The last two characters of the text, or all of it when shorter.
+  virtual String MemoTail(Handle memo) = 0;
   virtual void MemoAppend(Handle memo, const String& text) = 0;  // caret to the end, not undoable
   virtual void MemoSetCaret(Handle memo, int position) = 0;
 
@@ -96,8 +102,11 @@ public:
   virtual void SetClipboardText(const String& text) = 0;
 };
 
-// The widget set the core calls: the backend linked into this build.
+// The widget set the core calls: the backend linked into this build, started the first time
+// it is asked for.
 WidgetSet& Ws();
+// Takes the widget set down at the end of the program.
+void StopWidgetSet();
 // The backend linked into this build; each backend defines it.
 WidgetSet& BackendWidgetSet();
 

@@ -81,7 +81,7 @@ void PressKey(forms::Key key, forms::ShiftState shift) {
 
 void RequestClose(TCustomForm* form) { WidgetOf(form->Handle())->close(); }
 
-void ProcessEvents() { forms::Ws().ProcessMessages(); }
+void ProcessEvents() { Application->ProcessMessages(); }
 
 bool WaitUntil(const std::function<bool()>& condition, std::string_view what) {
   // What a condition reads changes only as events arrive: between checks, the loop sleeps
@@ -92,7 +92,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::string_view what) {
   QObject::connect(&deadline, &QTimer::timeout, [&late] { late = true; });
   deadline.start(kDeadline);
   for (;;) {
-    forms::Ws().ProcessMessages();
+    Application->ProcessMessages();
     if (condition()) return true;
     if (late) break;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

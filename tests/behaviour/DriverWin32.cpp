@@ -273,14 +273,14 @@ void RequestClose(TCustomForm* form) {
   SendMessageW(HwndOf(form->Handle()), WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-void ProcessEvents() { forms::Ws().ProcessMessages(); }
+void ProcessEvents() { Application->ProcessMessages(); }
 
 bool WaitUntil(const std::function<bool()>& condition, std::string_view what) {
   // What a condition reads changes only as messages arrive: between checks, the thread sleeps
   // until a message comes or the deadline passes.
   const auto deadline = std::chrono::steady_clock::now() + kDeadline;
   for (;;) {
-    forms::Ws().ProcessMessages();
+    Application->ProcessMessages();
     if (condition()) return true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());

@@ -2,6 +2,7 @@
 // without running its close handler, and the process exits with code 0.
 #include <cstdlib>
 
+#include "Dispatch.h"
 #include "Program.h"
 
 TEST_F(ProgramTest, ClosingTheMainWindowEndsTheLoopButLeavesItOnScreen) {
@@ -23,7 +24,7 @@ namespace {
   Application->Initialize();
   Application->MainFormOnTaskBar = true;
   Application->CreateForm(Form1);
-  forms::Ws().PostTask([listed] {
+  forms::Post([listed] {
     for (int i = 0; i < listed; ++i) forms::events::Click(Form1->Button1);
     driver::Click(Form1->Button3);
     driver::ProcessEvents();

@@ -18,7 +18,7 @@ TEST_F(ProgramTest, StartsWithTheMainWindowOnlyAsDesigned) {
   EXPECT_EQ(forms::LiveForms()[0], Form1);
   EXPECT_TRUE(driver::IsOnScreen(Form1));
   EXPECT_EQ(Form1->Caption(), u"Form1");
-  EXPECT_EQ(forms::Ws().GetText(Form1->Handle()), u"Form1");
+  EXPECT_EQ(forms::Ws().WindowCaption(Form1->Handle()), u"Form1");
   EXPECT_EQ(MemoText(), u"Memo1");
   EXPECT_TRUE(SecondaryWindows().empty());
 
@@ -40,7 +40,9 @@ TEST_F(ProgramTest, StartsWithTheMainWindowOnlyAsDesigned) {
   for (const Expected& e : controls) {
     SCOPED_TRACE(forms::ToUtf8(e.text));
     EXPECT_EQ(BoundsOf(e.control), e.bounds);
-    EXPECT_EQ(forms::Ws().GetText(e.control->Handle()), e.text);
+    const forms::Handle h = e.control->Handle();
+    EXPECT_EQ(e.control == Form1->Memo1 ? forms::Ws().MemoText(h) : forms::Ws().ButtonCaption(h),
+              e.text);
     // Characters 11 pixels high at the 96 dpi the suites run at, whatever the face's leading.
     EXPECT_EQ(driver::CharacterHeight(e.control), 11);
   }

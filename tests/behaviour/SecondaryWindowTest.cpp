@@ -19,7 +19,7 @@ TEST_F(ProgramTest, ANewWindowIsActiveWithItsButtonFocusedAsDesigned) {
   EXPECT_EQ(client.Width(), 349);
   EXPECT_EQ(client.Height(), 177);
   EXPECT_EQ(forms::Ws().GetBounds(window->Button1->Handle()), Bounds(168, 56, 75, 25));
-  EXPECT_EQ(forms::Ws().GetText(window->Button1->Handle()), u"Button1");
+  EXPECT_EQ(forms::Ws().ButtonCaption(window->Button1->Handle()), u"Button1");
   EXPECT_EQ(driver::CharacterHeight(window->Button1), 11);
 }
 

@@ -37,6 +37,14 @@ TEST_F(ProgramTest, ReportsGoAfterWhateverTheUserTyped) {
   driver::TypeText(u"abc");
   Open(Form1->Button2);
   EXPECT_EQ(MemoText(), u"真\r\n真\r\nabc\r\n真");
+
+  // Text ended with Shift+Return ends in a line break as with Return: the line goes on the
+  // new line, followed by a break, with no empty line before it.
+  Form1->Memo1->SetFocus();
+  driver::TypeText(u"x");
+  driver::PressKey(forms::Key::Enter, {.Shift = true});
+  Open(Form1->Button2);
+  EXPECT_EQ(MemoText(), u"真\r\n真\r\nabc\r\n真x\r\n真\r\n");
 }
 
 TEST_F(ProgramTest, AReportShowsWithoutAnythingTouchingTheMemo) {

@@ -45,6 +45,22 @@ TEST(LinesAdd, DependsOnHowTheTextEnds) {
   }
 }
 
+TEST(LinesAdd, EveryStoredLineBreakCountsAsOne) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"", u""},
+      {u"a\nb", u"a\r\nb"},
+      {u"a\r\nb", u"a\r\nb"},
+      {u"a\u2028", u"a\r\n"},  // Shift+Return
+      {u"a\u2029b", u"a\r\nb"},
+      {u"\n\n", u"\r\n\r\n"},
+      {u"a\r", u"a\r"},
+  };
+  for (const auto& [stored, core] : cases)
+    EXPECT_EQ(CrLfLineBreaks(stored), core) << ToUtf8(stored);
+  // Whatever the toolkit stores, a text ending in a typed line break ends in one.
+  EXPECT_TRUE(EmptyOrEndsInLineBreak(CrLfLineBreaks(u"x\u2028")));
+}
+
 TEST(ErrorBox, AddsAFullStopAfterCharactersThatSortAfterIt) {
   const std::pair<const char16_t*, const char16_t*> cases[] = {
       {u"Out of memory", u"Out of memory."},

@@ -92,7 +92,6 @@ private:
 }  // namespace
 
 int QtWidgetSet::ShowBox(const BoxSpec& spec) {
-  Initialize();  // a failure at start-up may be reported before anything else ran
   Box box(spec, WidgetOf(spec.Owner));
   box.setWindowModality(Qt::ApplicationModal);
   box.setWindowTitle(ToQString(spec.Caption));

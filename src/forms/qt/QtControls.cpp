@@ -3,7 +3,9 @@
 #include <QPushButton>
 #include <QTextBlock>
 
+#include "Dispatch.h"
 #include "QtWidgetSet.h"
+#include "Rules.h"
 #include "WidgetSetEvents.h"
 
 namespace forms::qt {
@@ -26,13 +28,6 @@ void ShowWithParent(QWidget* control) {
 
 QPlainTextEdit* MemoOf(Handle h) { return static_cast<QPlainTextEdit*>(WidgetOf(h)); }
 
-// The characters with which QTextCursor::insertText ends a block (U+FDD0 and U+FDD1 are
-// Qt's frame markers).
-bool EndsBlock(QChar c) {
-  return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == u'\xfdd0' ||
-         c == u'\xfdd1';
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -51,9 +46,10 @@ void MemoAppends::Add(QPlainTextEdit* memo, const QString& text) {
     return;
   }
   FPending.insert(memo, text);
-  // Dropped by Qt if the memo goes first.
+  // Dropped by Qt if the memo goes first. Work of ours outside any handler: a failure goes
+  // to the error box as theirs do.
   QMetaObject::invokeMethod(
-      memo, [this, memo] { Flush(memo); }, Qt::QueuedConnection);
+      memo, [this, memo] { Dispatch([&] { Flush(memo); }); }, Qt::QueuedConnection);
 }
 
 const QString* MemoAppends::Pending(QPlainTextEdit* memo) const {
@@ -81,66 +77,72 @@ bool MemoAppends::eventFilter(QObject* watched, QEvent*) {
   if (FPending.isEmpty()) return false;
   auto* memo = qobject_cast<QPlainTextEdit*>(watched);
   if (!memo && watched->parent()) memo = qobject_cast<QPlainTextEdit*>(watched->parent());
-  if (memo) Flush(memo);
+  if (memo) Dispatch([&] { Flush(memo); });
   return false;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-Handle QtWidgetSet::CreateMemo(TWinControl* control, Handle parent) {
-  auto* memo = new QPlainTextEdit(WidgetOf(parent));
-  memo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  ShowWithParent(memo);
-  FBridge.Watch(memo, control);
+Handle QtWidgetSet::CreateControl(ControlKind kind, TWinControl* control, Handle parent) {
+  QWidget* widget = nullptr;
+  switch (kind) {
+    case ControlKind::Memo: {
+      auto* memo = new QPlainTextEdit(WidgetOf(parent));
+      memo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+      memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      widget = memo;
+      break;
+    }
+    case ControlKind::Button: {
+      auto* button = new QPushButton(WidgetOf(parent));
+      button->setAutoDefault(false);
+      button->setFocusPolicy(Qt::StrongFocus);
+      QObject::connect(button, &QPushButton::clicked, button,
+                       [control] { events::Click(control); });
+      widget = button;
+      break;
+    }
+  }
+  ShowWithParent(widget);
+  FBridge.Watch(widget, control);
   // Installed after the bridge, so it sees every event first.
-  FMemoAppends.Watch(memo);
-  return HandleOf(memo);
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) FMemoAppends.Watch(memo);
+  return HandleOf(widget);
 }
 
-Handle QtWidgetSet::CreateButton(TWinControl* control, Handle parent) {
-  auto* button = new QPushButton(WidgetOf(parent));
-  button->setAutoDefault(false);
-  button->setFocusPolicy(Qt::StrongFocus);
-  ShowWithParent(button);
-  QObject::connect(button, &QPushButton::clicked, button, [control] { events::Click(control); });
-  FBridge.Watch(button, control);
-  return HandleOf(button);
+void QtWidgetSet::SetButtonCaption(Handle button, const String& caption) {
+  static_cast<QPushButton*>(WidgetOf(button))->setText(ToQString(caption));
 }
 
-void QtWidgetSet::SetText(Handle handle, const String& text) {
-  QWidget* widget = WidgetOf(handle);
-  if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
-    FMemoAppends.Flush(memo);
-    memo->setPlainText(ToQtLines(text));
-  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    button->setText(ToQString(text));
-  } else {
-    widget->setWindowTitle(ToQString(text));
-  }
+String QtWidgetSet::ButtonCaption(Handle button) {
+  return FromQString(static_cast<QPushButton*>(WidgetOf(button))->text());
 }
 
-String QtWidgetSet::GetText(Handle handle) {
-  QWidget* widget = WidgetOf(handle);
-  if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
-    FMemoAppends.Flush(memo);
-    QString s = memo->toPlainText();
-    s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return FromQString(s);
-  }
-  if (auto* button = qobject_cast<QPushButton*>(widget)) return FromQString(button->text());
-  return FromQString(widget->windowTitle());
+void QtWidgetSet::SetMemoText(Handle h, const String& text) {
+  QPlainTextEdit* memo = MemoOf(h);
+  FMemoAppends.Flush(memo);
+  memo->setPlainText(ToQtLines(text));
 }
 
-bool QtWidgetSet::MemoEmptyOrEndsInLineBreak(Handle h) {
-  // Text still waiting is not empty, and the memo's text will end as it ends.
-  const QString* pending = FMemoAppends.Pending(MemoOf(h));
-  if (pending && !pending->isEmpty()) return EndsBlock(pending->back());
+String QtWidgetSet::MemoText(Handle h) {
+  QPlainTextEdit* memo = MemoOf(h);
+  FMemoAppends.Flush(memo);
+  return CrLfLineBreaks(FromQString(memo->toPlainText()));
+}
+
+String QtWidgetSet::MemoTail(Handle h) {
+  // The document's last two characters (its final block's end not counted), then any text
+  // still waiting, which comes after them; the core's line breaks are "\r\n".
   const QTextDocument* doc = MemoOf(h)->document();
-  return doc->isEmpty() || (doc->blockCount() > 1 && doc->lastBlock().length() == 1);
+  QString tail;
+  for (int i = std::max(0, doc->characterCount() - 3); i < doc->characterCount() - 1; ++i)
+    tail += doc->characterAt(i);
+  if (const QString* pending = FMemoAppends.Pending(MemoOf(h))) tail += pending->right(2);
+  const String core = CrLfLineBreaks(FromQString(tail.right(2)));
+  return core.size() > 2 ? core.substr(core.size() - 2) : core;
 }
 
 void QtWidgetSet::MemoAppend(Handle h, const String& text) {

@@ -68,12 +68,10 @@ void QtWidgetSet::RunLoop() { QApplication::exec(); }
 
 void QtWidgetSet::QuitLoop() { QCoreApplication::exit(0); }
 
-void QtWidgetSet::ProcessMessages() {
-  // Handles what is queued now and what that in turn posts, like a loop run until idle.
-  for (int round = 0; round < 3; ++round) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-  }
+bool QtWidgetSet::HandlePending() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return true;
 }
 
 }  // namespace forms::qt

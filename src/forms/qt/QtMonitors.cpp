@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "Dispatch.h"
 #include "QtWidgetSet.h"
 #include "QtX11.h"
 
@@ -15,7 +16,8 @@ namespace {
 MonitorInfo InfoOf(const QScreen* screen) {
   // Qt lays out in device-independent pixels and scales per screen itself, so every
   // monitor is at the designed 96 pixels per inch from the core's point of view.
-  return {ToTRect(screen->geometry()), ToTRect(screen->availableGeometry()), 96};
+  return {ToTRect(screen->geometry()), ToTRect(screen->availableGeometry()), 96,
+          screen == QGuiApplication::primaryScreen()};
 }
 
 }  // namespace
@@ -24,8 +26,10 @@ void ScreenFollower::Watch(QWidget* window) {
   QWindow* handle = window->windowHandle();
   if (!handle || QGuiApplication::platformName() != u"xcb") return;
   FFactors.insert(window, handle->devicePixelRatio());
-  connect(handle, &QWindow::screenChanged, this,
-          [this, window](QScreen* screen) { ScreenChanged(window, screen); });
+  connect(handle, &QWindow::screenChanged, this, [this, window](QScreen* screen) {
+    // Work of ours outside any handler: a failure goes to the error box as theirs do.
+    Dispatch([&] { ScreenChanged(window, screen); });
+  });
 }
 
 void ScreenFollower::Unwatch(QWidget* window) {

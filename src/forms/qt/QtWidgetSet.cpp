@@ -1,11 +1,10 @@
-// The application: Qt's application object made and taken down, the executable's name, text
-// conversions.
+// The application: Qt's application object made and taken down, and text conversions.
 #include "QtWidgetSet.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 
-#include <filesystem>
+#include "Platform.h"
 
 namespace forms {
 
@@ -36,7 +35,7 @@ String FromQString(const QString& text) {
 
 void QtWidgetSet::Initialize() {
   if (FApp) return;
-  gArg0 = std::filesystem::read_symlink("/proc/self/exe").string();
+  gArg0 = ToUtf8(platform::ExecutablePath());
   gArgv[0] = gArg0.data();
   // Forms get their system window at construction; their owner's controls stay alien.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
@@ -55,14 +54,6 @@ void QtWidgetSet::Finalize() {
   delete FApp;
   FApp = nullptr;
 }
-
-String QtWidgetSet::ExecutableFileName() {
-  std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return FromQString(QString::fromStdString(path.filename().string()));
-}
-
-String QtWidgetSet::LowerCase(const String& text) { return FromQString(ToQString(text).toLower()); }
 
 ShowState QtWidgetSet::StartupShowState() { return ShowState::Normal; }
 

@@ -11,7 +11,6 @@
 #include <QFont>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QRect>
 #include <QScopeGuard>
 #include <QStringList>
@@ -91,36 +90,36 @@ class QtWidgetSet final : public WidgetSet {
 public:
   void Initialize() override;
   void Finalize() override;
-  String ExecutableFileName() override;
-  String LowerCase(const String& text) override;
   ShowState StartupShowState() override;
   void PostTask(std::function<void()> task) override;
   void RunLoop() override;
   void QuitLoop() override;
-  void ProcessMessages() override;
+  bool HandlePending() override;
 
   Handle CreateForm(TWinControl* control, Handle ownerWindow) override;
-  Handle CreateMemo(TWinControl* control, Handle parent) override;
-  Handle CreateButton(TWinControl* control, Handle parent) override;
+  Handle CreateControl(ControlKind kind, TWinControl* control, Handle parent) override;
   void DestroyHandle(Handle handle) override;
   void SetBounds(Handle control, const TRect& bounds) override;
   TRect GetBounds(Handle handle) override;
   void ResizeClient(Handle window, int width, int height) override;
   TRect GetFrameBounds(Handle window) override;
   void MoveFrameTo(Handle window, TPoint topLeft) override;
-  void SetText(Handle handle, const String& text) override;
-  String GetText(Handle handle) override;
+  void SetWindowCaption(Handle window, const String& caption) override;
+  String WindowCaption(Handle window) override;
   void SetFont(Handle handle, const FontSpec& font) override;
   void SetColor(Handle handle, SystemColor color) override;
   void ShowWindow(Handle window, ShowState state) override;
   void HideWindow(Handle window) override;
   void MinimizeWindow(Handle window) override;
-  bool IsVisible(Handle handle) override;
   void ActivateWindow(Handle window) override;
-  Handle ActiveWindow() override;
   void SetFocus(Handle control) override;
 
-  bool MemoEmptyOrEndsInLineBreak(Handle memo) override;
+  void SetButtonCaption(Handle button, const String& caption) override;
+  String ButtonCaption(Handle button) override;
+
+  void SetMemoText(Handle memo, const String& text) override;
+  String MemoText(Handle memo) override;
+  String MemoTail(Handle memo) override;
   void MemoAppend(Handle memo, const String& text) override;
   void MemoSetCaret(Handle memo, int position) override;
 

@@ -187,6 +187,14 @@ void QtWidgetSet::MoveFrameTo(Handle window, TPoint p) {
   WidgetOf(window)->move(p.X, p.Y);
 }
 
+void QtWidgetSet::SetWindowCaption(Handle window, const String& caption) {
+  WidgetOf(window)->setWindowTitle(ToQString(caption));
+}
+
+String QtWidgetSet::WindowCaption(Handle window) {
+  return FromQString(WidgetOf(window)->windowTitle());
+}
+
 void QtWidgetSet::SetColor(Handle handle, SystemColor color) {
   QWidget* widget = WidgetOf(handle);
   switch (color) {
@@ -235,14 +243,7 @@ void QtWidgetSet::HideWindow(Handle window) { WidgetOf(window)->hide(); }
 
 void QtWidgetSet::MinimizeWindow(Handle window) { WidgetOf(window)->showMinimized(); }
 
-bool QtWidgetSet::IsVisible(Handle handle) { return WidgetOf(handle)->isVisible(); }
-
 void QtWidgetSet::ActivateWindow(Handle window) { WidgetOf(window)->activateWindow(); }
-
-Handle QtWidgetSet::ActiveWindow() {
-  QWidget* active = QApplication::activeWindow();
-  return active && FBridge.ControlOf(active) ? HandleOf(active) : nullptr;
-}
 
 void QtWidgetSet::SetFocus(Handle control) { WidgetOf(control)->setFocus(Qt::OtherFocusReason); }
 

@@ -2,7 +2,8 @@
 #include "Win32WidgetSet.h"
 
 #include <commctrl.h>
-#include "Rules.h"
+
+#include "Dispatch.h"
 #include "WidgetSetEvents.h"
 
 namespace forms::win32 {
@@ -39,53 +40,57 @@ void Win32WidgetSet::FlushMemo(HWND memo) {
   SendMessageW(memo, EM_SCROLLCARET, 0, 0);
 }
 
-Handle Win32WidgetSet::CreateMemo(TWinControl* control, Handle parent) {
-  // Multi-line, Return inserts a line break, word wrap (no ES_AUTOHSCROLL), no scroll bars,
-  // and the caret kept in view by scrolling vertically.
-  const HWND memo = CreateChild(L"EDIT", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
-                                WS_EX_CLIENTEDGE, parent);
-  // Zero asks for the largest limit the control allows.
-  SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
-  Watch(memo, control);
-  return HandleOf(memo);
+Handle Win32WidgetSet::CreateControl(ControlKind kind, TWinControl* control, Handle parent) {
+  HWND window = nullptr;
+  switch (kind) {
+    case ControlKind::Memo:
+      // Multi-line, Return inserts a line break, word wrap (no ES_AUTOHSCROLL), no scroll
+      // bars, and the caret kept in view by scrolling vertically.
+      window = CreateChild(L"EDIT", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
+                           WS_EX_CLIENTEDGE, parent);
+      // Zero asks for the largest limit the control allows.
+      SendMessageW(window, EM_SETLIMITTEXT, 0, 0);
+      break;
+    case ControlKind::Button: window = CreateChild(L"BUTTON", BS_PUSHBUTTON, 0, parent); break;
+  }
+  Watch(window, control);
+  return HandleOf(window);
 }
 
-Handle Win32WidgetSet::CreateButton(TWinControl* control, Handle parent) {
-  const HWND button = CreateChild(L"BUTTON", BS_PUSHBUTTON, 0, parent);
-  Watch(button, control);
-  return HandleOf(button);
+void Win32WidgetSet::SetButtonCaption(Handle button, const String& caption) {
+  SetWindowTextW(HwndOf(button), WideOf(caption));
 }
 
-void Win32WidgetSet::SetText(Handle handle, const String& text) {
-  const HWND window = HwndOf(handle);
-  FMemoPending.erase(window);
+String Win32WidgetSet::ButtonCaption(Handle button) { return TextOf(HwndOf(button)); }
+
+void Win32WidgetSet::SetMemoText(Handle handle, const String& text) {
+  const HWND memo = HwndOf(handle);
+  FMemoPending.erase(memo);
   // The edit control keeps "\r\n" between lines, as the core does.
-  SetWindowTextW(window, WideOf(text));
+  SetWindowTextW(memo, WideOf(text));
 }
 
-String Win32WidgetSet::GetText(Handle handle) {
+String Win32WidgetSet::MemoText(Handle handle) {
   FlushMemo(HwndOf(handle));
   return TextOf(HwndOf(handle));
 }
 
-bool Win32WidgetSet::MemoEmptyOrEndsInLineBreak(Handle handle) {
-  // The core's rule needs only the text's last two characters. Lines still waiting end the
-  // text; otherwise the edit control's own buffer is read in place, which costs the same
-  // however much the memo holds.
+String Win32WidgetSet::MemoTail(Handle handle) {
+  // Lines still waiting end the text; otherwise the edit control's own buffer is read in
+  // place, which costs the same however much the memo holds.
   const HWND memo = HwndOf(handle);
   const auto pending = FMemoPending.find(memo);
   if (pending != FMemoPending.end() && pending->second.size() >= 2)
-    return EmptyOrEndsInLineBreak(
-        std::u16string_view(pending->second).substr(pending->second.size() - 2));
+    return pending->second.substr(pending->second.size() - 2);
   FlushMemo(memo);  // a shorter remainder goes in first
   const auto length = static_cast<size_t>(GetWindowTextLengthW(memo));
+  const size_t from = length > 2 ? length - 2 : 0;
   const auto buffer = reinterpret_cast<HLOCAL>(SendMessageW(memo, EM_GETHANDLE, 0, 0));
   const auto* text = buffer ? static_cast<const char16_t*>(LocalLock(buffer)) : nullptr;
-  if (!text) return EmptyOrEndsInLineBreak(TextOf(memo));
-  const size_t from = length > 2 ? length - 2 : 0;
-  const bool result = EmptyOrEndsInLineBreak(std::u16string_view(text + from, length - from));
+  if (!text) return TextOf(memo).substr(from);
+  String tail(text + from, length - from);
   LocalUnlock(buffer);
-  return result;
+  return tail;
 }
 
 void Win32WidgetSet::MemoAppend(Handle handle, const String& text) {
@@ -94,7 +99,7 @@ void Win32WidgetSet::MemoAppend(Handle handle, const String& text) {
   pending->second += text;
   // The loop's next turn puts the lines in if nothing has done so by then. The task finds
   // the memo by its handle: if the memo has gone, nothing waits for it any more.
-  if (first) PostTask([this, memo] { FlushMemo(memo); });
+  if (first) forms::Post([this, memo] { FlushMemo(memo); });
 }
 
 void Win32WidgetSet::MemoSetCaret(Handle memo, int position) {

@@ -44,11 +44,10 @@ void Win32WidgetSet::RunNextTask() {
   if (FTasks.empty()) return;
   std::function<void()> task = std::move(FTasks.front());
   FTasks.pop_front();
-  Dispatch(task);
+  task();
 }
 
 void Win32WidgetSet::PostTask(std::function<void()> task) {
-  EnsureInitialized();
   FTasks.push_back(std::move(task));
   PostMessageW(FTaskWindow, kRunTask, 0, 0);
 }
@@ -63,19 +62,17 @@ void Win32WidgetSet::RunLoop() {
 
 void Win32WidgetSet::QuitLoop() { PostQuitMessage(0); }
 
-void Win32WidgetSet::ProcessMessages() {
-  // Handles what is queued now and what that in turn posts, like a loop run until idle.
+bool Win32WidgetSet::HandlePending() {
   MSG msg;
-  for (int round = 0; round < 3; ++round) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the loop that waits
-        return;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // left for the loop that waits
+      return false;
     }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
   }
+  return true;
 }
 
 }  // namespace forms::win32

@@ -1,7 +1,6 @@
 // Monitors as the core sees them, and the DPI of monitors and windows.
 #include "Win32WidgetSet.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace forms::win32 {
@@ -18,7 +17,8 @@ MonitorInfo InfoOf(HMONITOR monitor) {
     dpiY = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
     ReleaseDC(nullptr, screen);
   }
-  return {ToTRect(info.rcMonitor), ToTRect(info.rcWork), static_cast<int>(dpiY)};
+  return {ToTRect(info.rcMonitor), ToTRect(info.rcWork), static_cast<int>(dpiY),
+          (info.dwFlags & MONITORINFOF_PRIMARY) != 0};
 }
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, RECT*, LPARAM list) {
@@ -31,10 +31,6 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, RECT*, LPARAM list) {
 std::vector<MonitorInfo> Win32WidgetSet::Monitors() {
   std::vector<MonitorInfo> monitors;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-  // The primary monitor first, as the core takes the first one when no window is active.
-  std::stable_partition(monitors.begin(), monitors.end(), [](const MonitorInfo& m) {
-    return m.Bounds.Left == 0 && m.Bounds.Top == 0;
-  });
   return monitors;
 }
 

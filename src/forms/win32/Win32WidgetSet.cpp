@@ -55,9 +55,7 @@ Win32WidgetSet& Win32WidgetSet::Instance() {
   return widgetSet;
 }
 
-void Win32WidgetSet::Initialize() { EnsureInitialized(); }
-
-void Win32WidgetSet::EnsureInitialized() {
+void Win32WidgetSet::Initialize() {
   if (FInitialized) return;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
@@ -75,28 +73,6 @@ void Win32WidgetSet::Finalize() {
   UnregisterFormClass(instance);
   ReleaseFonts();
   FInitialized = false;
-}
-
-String Win32WidgetSet::ExecutableFileName() {
-  String path(MAX_PATH, u'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()),
-                                            static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const size_t slash = path.find_last_of(u"\\/");
-  return slash == String::npos ? path : path.substr(slash + 1);
-}
-
-String Win32WidgetSet::LowerCase(const String& text) {
-  String lower = text;
-  if (!lower.empty())
-    CharLowerBuffW(reinterpret_cast<wchar_t*>(lower.data()), static_cast<DWORD>(lower.size()));
-  return lower;
 }
 
 ShowState Win32WidgetSet::StartupShowState() {

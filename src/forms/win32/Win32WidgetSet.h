@@ -45,41 +45,41 @@ const NewerApi& Api();
 
 class Win32WidgetSet final : public WidgetSet {
 public:
-  // The one instance, whatever the core's Ws() currently answers.
+  // The one instance, which the core's Ws() answers.
   static Win32WidgetSet& Instance();
 
   void Initialize() override;
   void Finalize() override;
-  String ExecutableFileName() override;
-  String LowerCase(const String& text) override;
   ShowState StartupShowState() override;
   void PostTask(std::function<void()> task) override;
   void RunLoop() override;
   void QuitLoop() override;
-  void ProcessMessages() override;
+  bool HandlePending() override;
 
   Handle CreateForm(TWinControl* control, Handle ownerWindow) override;
-  Handle CreateMemo(TWinControl* control, Handle parent) override;
-  Handle CreateButton(TWinControl* control, Handle parent) override;
+  Handle CreateControl(ControlKind kind, TWinControl* control, Handle parent) override;
   void DestroyHandle(Handle handle) override;
   void SetBounds(Handle control, const TRect& bounds) override;
   TRect GetBounds(Handle handle) override;
   void ResizeClient(Handle window, int width, int height) override;
   TRect GetFrameBounds(Handle window) override;
   void MoveFrameTo(Handle window, TPoint topLeft) override;
-  void SetText(Handle handle, const String& text) override;
-  String GetText(Handle handle) override;
+  void SetWindowCaption(Handle window, const String& caption) override;
+  String WindowCaption(Handle window) override;
   void SetFont(Handle handle, const FontSpec& font) override;
   void SetColor(Handle handle, SystemColor color) override;
   void ShowWindow(Handle window, ShowState state) override;
   void HideWindow(Handle window) override;
   void MinimizeWindow(Handle window) override;
-  bool IsVisible(Handle handle) override;
   void ActivateWindow(Handle window) override;
-  Handle ActiveWindow() override;
   void SetFocus(Handle control) override;
 
-  bool MemoEmptyOrEndsInLineBreak(Handle memo) override;
+  void SetButtonCaption(Handle button, const String& caption) override;
+  String ButtonCaption(Handle button) override;
+
+  void SetMemoText(Handle memo, const String& text) override;
+  String MemoText(Handle memo) override;
+  String MemoTail(Handle memo) override;
   void MemoAppend(Handle memo, const String& text) override;
   void MemoSetCaret(Handle memo, int position) override;
 
@@ -92,7 +92,7 @@ public:
 
   // Runs the oldest posted task; called by the hidden message window.
   void RunNextTask();
-  // Watches a control made by one of the Create functions: keys, focus, and its core object.
+  // Watches a window or control made here: keys, focus, and its core object.
   void Watch(HWND window, TWinControl* control);
   // Lines added to a memo wait here and go into its edit control as one edit, the first time
   // anything can see the memo: a message reaching it, a call of ours that reads or changes it,
@@ -103,7 +103,6 @@ public:
   void DropMemoText(HWND memo) { FMemoPending.erase(memo); }
 
 private:
-  void EnsureInitialized();
   // What Initialize and Finalize set up and take down, each in the file of its concern.
   void CreateTaskWindow(HINSTANCE instance);     // Win32Loop.cpp
   void DestroyTaskWindow(HINSTANCE instance);    // Win32Loop.cpp

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Dispatch.h"
 #include "WidgetSetEvents.h"
 
 namespace forms::win32 {
@@ -130,7 +131,7 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_DESTROY || message == WM_NCDESTROY)
       ws.DropMemoText(window);
     else
-      ws.FlushMemo(window);
+      Dispatch([&ws, window] { ws.FlushMemo(window); });
   }
   TWinControl* control = ControlOf(window);
   switch (message) {
@@ -191,7 +192,6 @@ void Win32WidgetSet::UnregisterFormClass(HINSTANCE instance) {
 }
 
 Handle Win32WidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
-  EnsureInitialized();
   // An owned window has no taskbar button of its own and stays in front of its owner.
   const HWND window =
       CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
@@ -258,6 +258,12 @@ void Win32WidgetSet::MoveFrameTo(Handle window, TPoint p) {
   SetWindowPos(HwndOf(window), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Win32WidgetSet::SetWindowCaption(Handle window, const String& caption) {
+  SetWindowTextW(HwndOf(window), WideOf(caption));
+}
+
+String Win32WidgetSet::WindowCaption(Handle window) { return TextOf(HwndOf(window)); }
+
 void Win32WidgetSet::SetColor(Handle handle, SystemColor color) {
   // Controls draw in the system's colours by themselves; only a form paints its background.
   const HWND window = HwndOf(handle);
@@ -286,14 +292,7 @@ void Win32WidgetSet::HideWindow(Handle window) { ::ShowWindow(HwndOf(window), SW
 
 void Win32WidgetSet::MinimizeWindow(Handle window) { ::ShowWindow(HwndOf(window), SW_MINIMIZE); }
 
-bool Win32WidgetSet::IsVisible(Handle handle) { return IsWindowVisible(HwndOf(handle)); }
-
 void Win32WidgetSet::ActivateWindow(Handle window) { SetActiveWindow(HwndOf(window)); }
-
-Handle Win32WidgetSet::ActiveWindow() {
-  const HWND active = GetActiveWindow();
-  return active && ControlOf(active) ? HandleOf(active) : nullptr;
-}
 
 void Win32WidgetSet::SetFocus(Handle control) { ::SetFocus(HwndOf(control)); }
 
