@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "Dispatch.h"
 #include "Forms.h"
 #include "Session.h"
 #include "Unit1.h"
@@ -212,23 +211,6 @@ void ProcessQtEvents() {
   }
 }
 
-int ChildEndOfProgram(int n) {
-  long long closeRequested = 0;
-  Application->Initialize();
-  Application->MainFormOnTaskBar = true;
-  Application->CreateForm(Form1);
-  forms::Post([n, &closeRequested] {
-    for (int i = 0; i < n; ++i) Form1->Button1Click(nullptr);
-    Application->ProcessMessages();
-    closeRequested = NowNanoseconds();
-    Form1->Close();
-  });
-  Application->Run();
-  const long long runReturned = NowNanoseconds();
-  std::printf("%lld %lld\n", closeRequested, runReturned);
-  return 0;
-}
-
 int ChildMemory(const char* kind, int n) {
   long before = 0;
   if (std::strcmp(kind, "orvex") == 0) {
@@ -289,7 +271,8 @@ int main(int argc, char** argv) {
   // The offscreen platform warns at every raise(); thousands of lines would drown the table.
   setenv("QT_LOGGING_RULES", "default.warning=false", 0);
   if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) {
-    if (std::strcmp(argv[2], "end-of-program") == 0) return ChildEndOfProgram(std::atoi(argv[3]));
+    if (std::strcmp(argv[2], "end-of-program") == 0)
+      return session::RunAndCloseWithWindowsOpen(std::atoi(argv[3]), NowNanoseconds);
     if (std::strcmp(argv[2], "memory") == 0 && argc >= 5)
       return ChildMemory(argv[3], std::atoi(argv[4]));
     return 2;

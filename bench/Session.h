@@ -3,8 +3,11 @@
 // window list, the secondary windows open, and the list grown with stale entries.
 #pragma once
 
+#include <cstdio>
+#include <type_traits>
 #include <vector>
 
+#include "Dispatch.h"
 #include "Forms.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -53,6 +56,31 @@ inline void GrowListTo(int n) {
     }
   }
   Application->ProcessMessages();
+}
+
+// The program's own run with n listed windows open, closed from its main window: prints the
+// moment the close was asked for and the moment Run returned, as the given clock tells them.
+template <class Clock>
+int RunAndCloseWithWindowsOpen(int n, Clock now) {
+  decltype(now()) closeRequested{};
+  Application->Initialize();
+  Application->MainFormOnTaskBar = true;
+  Application->CreateForm(Form1);
+  forms::Post([n, &closeRequested, now] {
+    for (int i = 0; i < n; ++i) Form1->Button1Click(nullptr);
+    Application->ProcessMessages();
+    closeRequested = now();
+    Form1->Close();
+  });
+  Application->Run();
+  const auto runReturned = now();
+  if constexpr (std::is_floating_point_v<decltype(runReturned)>)
+    std::printf("%.9f %.9f\n", static_cast<double>(closeRequested),
+                static_cast<double>(runReturned));
+  else
+    std::printf("%lld %lld\n", static_cast<long long>(closeRequested),
+                static_cast<long long>(runReturned));
+  return 0;
 }
 
 }  // namespace session

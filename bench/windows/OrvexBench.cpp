@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "Bare.h"
-#include "Dispatch.h"
 #include "Forms.h"
 #include "Session.h"
 #include "Timing.h"
@@ -354,23 +353,6 @@ void MeasureEndOfProgramRun(int n) {
   bench::Report("end.run/" + std::to_string(n), exited, Field("run_returned", returned.Median()));
 }
 
-int ChildEndOfProgram(int n) {
-  double closeRequested = 0;
-  Application->Initialize();
-  Application->MainFormOnTaskBar = true;
-  Application->CreateForm(Form1);
-  forms::Post([n, &closeRequested] {
-    for (int i = 0; i < n; ++i) Form1->Button1Click(nullptr);
-    Application->ProcessMessages();
-    closeRequested = Now();
-    Form1->Close();
-  });
-  Application->Run();
-  const double runReturned = Now();
-  std::printf("%.9f %.9f\n", closeRequested, runReturned);
-  return 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Memory per open secondary window
 
@@ -450,7 +432,8 @@ bool Wanted(const std::string& only, const char* part) {
 
 int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) {
-    if (std::strcmp(argv[2], "end-of-program") == 0) return ChildEndOfProgram(std::atoi(argv[3]));
+    if (std::strcmp(argv[2], "end-of-program") == 0)
+      return session::RunAndCloseWithWindowsOpen(std::atoi(argv[3]), Now);
     if (std::strcmp(argv[2], "memory") == 0 && argc >= 5)
       return ChildMemory(argv[3], std::atoi(argv[4]));
     return 2;

@@ -18,6 +18,8 @@ TComponent::~TComponent() {
 
 void TComponent::Free() {
   LetGo();
+  // What it owns goes while the whole component still stands, as it let go.
+  DestroyComponents();
   delete this;
 }
 

@@ -43,9 +43,14 @@ std::uint64_t gNextId = 1;
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FId(gNextId++) {}
 
-// Only a control deleted without Free gets here with its native control: it goes now, as
-// much of the object as is left seeing its events.
-TWinControl::~TWinControl() { LetGo(); }
+// Only a control deleted without Free gets here with its native control or its owned
+// components: they go now, while the children list they leave still exists. Children owned
+// elsewhere lose their parent.
+TWinControl::~TWinControl() {
+  LetGo();
+  DestroyComponents();
+  for (TControl* c : FControls) c->FParent = nullptr;
+}
 
 void TWinControl::BeforeDestruction() {
   if (FHandle) {

@@ -52,6 +52,7 @@ protected:
   virtual void BoundsChanged() {}
 
 private:
+  friend class TWinControl;
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TAlign FAlign = alNone;

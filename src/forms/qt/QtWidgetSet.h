@@ -88,6 +88,7 @@ private:
 
 class QtWidgetSet final : public WidgetSet {
 public:
+  // The whole of WidgetSet.h, in its order, as every backend declares it.
   void Initialize() override;
   void Finalize() override;
   ShowState StartupShowState() override;

@@ -48,6 +48,7 @@ public:
   // The one instance, which the core's Ws() answers.
   static Win32WidgetSet& Instance();
 
+  // The whole of WidgetSet.h, in its order, as every backend declares it.
   void Initialize() override;
   void Finalize() override;
   ShowState StartupShowState() override;
