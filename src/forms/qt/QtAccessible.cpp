@@ -1,5 +1,6 @@
 // What assistive technology (a screen reader, through AT-SPI) reads of the program: forms as
-// frames named by their captions, boxes as modal alerts.
+// frames named by their captions, boxes as modal alerts, and the names the core gives controls
+// that show no caption of their own.
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMessageBox>
@@ -53,5 +54,9 @@ QAccessibleInterface* WindowInterface(const QString& className, QObject* object)
 }  // namespace
 
 void QtWidgetSet::InstallAccessibility() { QAccessible::installFactory(WindowInterface); }
+
+void QtWidgetSet::SetAccessibleName(Handle control, const String& name) {
+  WidgetOf(control)->setAccessibleName(ToQString(name));
+}
 
 }  // namespace forms::qt

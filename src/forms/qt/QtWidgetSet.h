@@ -114,6 +114,7 @@ public:
   void MinimizeWindow(Handle window) override;
   void ActivateWindow(Handle window) override;
   void SetFocus(Handle control) override;
+  void SetAccessibleName(Handle control, const String& name) override;
 
   void SetButtonCaption(Handle button, const String& caption) override;
   String ButtonCaption(Handle button) override;
