@@ -36,6 +36,9 @@ forms::Handle TMemo::CreateControlHandle(forms::Handle parent) {
   const forms::Handle h = Ws().CreateControl(forms::ControlKind::Memo, this, parent);
   Ws().SetMemoText(h, FText);
   Ws().SetColor(h, forms::SystemColor::Window);
+  // A memo shows no caption: a screen reader names it by the component's name, as the
+  // buttons are named by their captions.
+  Ws().SetAccessibleName(h, Name());
   return h;
 }
 

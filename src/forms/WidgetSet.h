@@ -79,6 +79,9 @@ public:
   virtual void MinimizeWindow(Handle window) = 0;
   virtual void ActivateWindow(Handle window) = 0;
   virtual void SetFocus(Handle control) = 0;
+  // The name assistive technology (a screen reader) gives a control that shows no caption of
+  // its own.
+  virtual void SetAccessibleName(Handle control, const String& name) = 0;
 
   // Buttons.
   virtual void SetButtonCaption(Handle button, const String& caption) = 0;

@@ -80,6 +80,14 @@ add_test(NAME x11.taskbar
 set_tests_properties(x11.taskbar PROPERTIES TIMEOUT 300 LABELS x11
   ENVIRONMENT QT_QPA_PLATFORM=xcb)
 
+# What a screen reader reads on X11 (AT-SPI, on a private session bus): windows as frames named
+# by their captions, the text area named with its text, the buttons, the box as a modal alert,
+# and the focus moves.
+add_test(NAME x11.atspi
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/with-x11.sh ${PROJECT_SOURCE_DIR}/tests/x11/atspi.sh
+          $<TARGET_FILE:Orvex>)
+set_tests_properties(x11.atspi PROPERTIES TIMEOUT 300 LABELS x11)
+
 # The built program on Wayland (weston, headless): it starts, draws its main window, publishes
 # its accessibility tree and ends with exit code 0 when the session ends.
 add_test(NAME wayland.weston

@@ -89,20 +89,20 @@ def desktop_drawn():
 await_("weston's desktop drawn", desktop_drawn)
 program = subprocess.Popen([sys.argv[1]])
 
-expected_controls = [("text", None), ("push button", "Button1"), ("push button", "Button2"),
-                     ("push button", "Button3"), ("push button", "Button4")]
+# As a screen reader reads it: a frame named by its caption, the text area named after the
+# control, the buttons by their captions.
+expected_window = ("frame", "Form1", [("text", "Memo1"), ("push button", "Button1"),
+                                      ("push button", "Button2"), ("push button", "Button3"),
+                                      ("push button", "Button4")])
 
 
 def main_window_published():
     windows = tree()
-    if not windows:
-        return False, windows
-    ok = any(name == "Form1" and [(r, None if r == "text" else n) for r, n in kids] ==
-             expected_controls for _, name, kids in windows)
-    return ok, windows
+    return bool(windows) and expected_window in windows, windows
 
 
-windows = await_("the main window in the accessibility tree", main_window_published)
+windows = await_(f"the main window in the accessibility tree as {expected_window}",
+                 main_window_published)
 print("-- accessibility tree:", windows)
 
 

@@ -43,6 +43,7 @@ void QtWidgetSet::Initialize() {
   QApplication::setQuitOnLastWindowClosed(false);
   AddFallbackFace();
   SetProgramIcon();
+  InstallAccessibility();
   // The desktop entry of the same id tells the desktop which program the windows belong to.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
   HandleEndSignals();

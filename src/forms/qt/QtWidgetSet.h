@@ -5,7 +5,8 @@
 // QtWidgetSet.cpp (the application), QtLoop.cpp (tasks and the event loop), QtWindow.cpp
 // (forms and the routing of their events), QtControls.cpp (the memo and the button),
 // QtBox.cpp (boxes and the clipboard), QtMonitors.cpp (screens and their scale), QtFonts.cpp
-// (faces and fonts); and QtX11.cpp, what only an X11 session needs.
+// (faces and fonts), QtAccessible.cpp (what a screen reader reads); and QtX11.cpp, what only
+// an X11 session needs.
 #pragma once
 
 #include <QFont>
@@ -114,6 +115,7 @@ public:
   void MinimizeWindow(Handle window) override;
   void ActivateWindow(Handle window) override;
   void SetFocus(Handle control) override;
+  void SetAccessibleName(Handle control, const String& name) override;
 
   void SetButtonCaption(Handle button, const String& caption) override;
   String ButtonCaption(Handle button) override;
@@ -138,6 +140,7 @@ private:
   void HandleEndSignals();        // QtLoop.cpp
   void StopHandlingEndSignals();  // QtLoop.cpp
   void SetProgramIcon();          // QtWindow.cpp
+  void InstallAccessibility();    // QtAccessible.cpp
   void AddFallbackFace();         // QtFonts.cpp
   void ReleaseFonts();            // QtFonts.cpp
 

@@ -6,13 +6,14 @@
 // Win32WidgetSet.cpp (the application), Win32Loop.cpp (tasks and the message loop),
 // Win32Window.cpp (forms and their window procedures), Win32Controls.cpp (the memo and the
 // button), Win32Box.cpp (boxes and the clipboard), Win32Monitors.cpp (monitors and their DPI),
-// Win32Fonts.cpp (faces and fonts).
+// Win32Fonts.cpp (faces and fonts), Win32Accessible.cpp (what a screen reader reads).
 #pragma once
 
 #include <windows.h>
 
 #include <deque>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "WidgetSet.h"
@@ -74,6 +75,7 @@ public:
   void MinimizeWindow(Handle window) override;
   void ActivateWindow(Handle window) override;
   void SetFocus(Handle control) override;
+  void SetAccessibleName(Handle control, const String& name) override;
 
   void SetButtonCaption(Handle button, const String& caption) override;
   String ButtonCaption(Handle button) override;
@@ -112,6 +114,8 @@ private:
   void AddFallbackFace();                        // Win32Fonts.cpp
   void ReleaseFonts();                           // Win32Fonts.cpp
   HFONT FontFor(const FontSpec& spec);           // Win32Fonts.cpp
+  // Takes back what was annotated on a window, before it is destroyed.
+  void ForgetAnnotations(HWND window);  // Win32Accessible.cpp
 
   bool FInitialized = false;
   HWND FTaskWindow = nullptr;
@@ -119,6 +123,7 @@ private:
   HANDLE FFallbackFont = nullptr;
   std::map<std::pair<String, int>, HFONT> FFonts;
   std::map<HWND, String> FMemoPending;
+  std::set<HWND> FAnnotated;  // windows with annotations for assistive technology
 };
 
 }  // namespace forms::win32

@@ -206,6 +206,7 @@ void Win32WidgetSet::DestroyHandle(Handle handle) {
   const HWND window = HwndOf(handle);
   // Nothing the window reports while it goes may reach its half-destroyed object.
   RemovePropW(window, kControlProp);
+  ForgetAnnotations(window);
   DestroyWindow(window);
 }
 

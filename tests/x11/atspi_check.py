@@ -1,0 +1,358 @@
+#!/usr/bin/python3
+# What a screen reader reads of Orvex through AT-SPI (run it through atspi.sh): every window a
+# frame named by its caption, the text area named and its text readable, the buttons push
+# buttons named by their captions, Button4's box a modal alert with its answer, and every focus
+# move announced. The buttons are pressed through AT-SPI ("Press", as a screen reader's user
+# does), the focus moved with the keyboard. The tree of each window and box is printed as
+# this reads it.
+#   atspi_check.py path/to/Orvex
+import os
+import signal
+import subprocess
+import sys
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+# This libatspi marks get_action_name deprecated without a replacement for it.
+warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
+
+DEADLINE = 60  # seconds for any one thing to happen
+program = None
+context = GLib.MainContext.default()
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    if program:
+        program.kill()
+    sys.exit(1)
+
+
+def await_(what, condition):
+    """Pumps the GLib main context (AT-SPI's events and replies arrive through it) until the
+    condition gives a true value; fails after the deadline saying what was awaited and what
+    was last seen."""
+    end = time.monotonic() + DEADLINE
+    while True:
+        while context.iteration(False):
+            pass
+        ok, seen = condition()
+        if ok:
+            return seen
+        if program and program.poll() is not None:
+            fail(f"Orvex exited ({program.returncode}) while awaiting {what}; last seen: {seen}")
+        if time.monotonic() > end:
+            fail(f"{what} did not happen within {DEADLINE} s; last seen: {seen}")
+        context.iteration(True)  # until the next event or the tick below
+
+
+# Wakes the loop above a few times a second, so that it looks at the program even when no
+# event comes.
+GLib.timeout_add(50, lambda: True)
+
+
+def guarded(read, default=None):
+    """Objects vanish while windows close; a read of a vanished one gives the default."""
+    try:
+        return read()
+    except GLib.Error:
+        return default
+
+
+def states(acc):
+    names = ("active", "focused", "modal", "showing")
+    state_set = acc.get_state_set()
+    return [n for n in names if state_set.contains(getattr(Atspi.StateType, n.upper()))]
+
+
+def text_of(acc):
+    if "Text" not in acc.get_interfaces():
+        return None
+    return Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc))
+
+
+def describe(acc, depth=0):
+    """The object and everything under it, one line each, as a screen reader reads them."""
+    line = f"{'  ' * depth}{acc.get_role_name()} {acc.get_name()!r}"
+    text = text_of(acc)
+    if text is not None:
+        line += f" text={text!r}"
+    if states(acc):
+        line += f" [{', '.join(states(acc))}]"
+    lines = [line]
+    for i in range(acc.get_child_count()):
+        lines += describe(acc.get_child_at_index(i), depth + 1)
+    return lines
+
+
+def application():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and guarded(app.get_process_id) == program.pid:
+            return app
+    return None
+
+
+def windows():
+    """(role, name, object) of each of the program's windows and boxes."""
+    app = application()
+    if app is None:
+        return []
+    found = []
+    for i in range(app.get_child_count()):
+        w = app.get_child_at_index(i)
+        if w is not None:  # gone while being read
+            found.append((w.get_role_name(), w.get_name(), w))
+    return found
+
+
+def window(role, name, also=lambda w: True, also_what=""):
+    """Awaits one window of the role and name (and the further condition) and gives it."""
+    found = []
+
+    def seen():
+        found[:] = guarded(lambda: [w for r, n, w in windows() if r == role and n == name and
+                                    guarded(lambda: also(w), False)], [])
+        return len(found) == 1, guarded(lambda: [(r, n, states(w)) for r, n, w in windows()])
+    await_(f"one {role} named {name!r}{also_what}", seen)
+    return found[0]
+
+
+def children(acc):
+    return [(c.get_role_name(), c.get_name())
+            for c in (acc.get_child_at_index(i) for i in range(acc.get_child_count()))]
+
+
+def child(acc, role, name):
+    for i in range(acc.get_child_count()):
+        c = acc.get_child_at_index(i)
+        if c.get_role_name() == role and c.get_name() == name:
+            return c
+    fail(f"no {role} named {name!r} in {acc.get_role_name()} {acc.get_name()!r}: "
+         f"{children(acc)}")
+
+
+def descendant(acc, role, name):
+    """The first object of the role and name at any depth under the object."""
+    for i in range(acc.get_child_count()):
+        c = acc.get_child_at_index(i)
+        if c.get_role_name() == role and c.get_name() == name:
+            return c
+        found = descendant(c, role, name) if c.get_child_count() else None
+        if found:
+            return found
+    return None
+
+
+def print_tree(title, acc):
+    print(f"-- {title}:")
+    for line in describe(acc):
+        print(f"   {line}")
+
+
+# ---------------------------------------------------------------------------------------------
+# Focus moves, as a screen reader hears of them: listened to before the program starts, so
+# that the program knows from its first moment that someone listens.
+
+focus_events = []
+
+
+def window_of(acc):
+    while acc is not None and acc.get_role_name() not in ("frame", "alert", "dialog"):
+        acc = acc.get_parent()
+    return acc.get_name() if acc is not None else None
+
+
+def on_focus(event):
+    if event.type.startswith("object:state-changed:focused") and event.detail1 != 1:
+        return
+    source = event.source
+    seen = guarded(lambda: (source.get_role_name(), source.get_name(), window_of(source)))
+    if seen:
+        kind = "focus:" if event.type.startswith("focus:") else "state-changed:focused"
+        focus_events.append((kind, *seen))
+
+
+listener = Atspi.EventListener.new(on_focus)
+listener.register("object:state-changed:focused")
+listener.register("focus:")
+
+
+def await_focus(role, name, in_window):
+    """Awaits a focus event for the control in the window, after those already awaited."""
+    wanted = (role, name, in_window)
+
+    def seen():
+        for i in range(await_focus.next, len(focus_events)):
+            if focus_events[i][1:] == wanted:
+                print(f"-- focus event: {focus_events[i][0]} {role} {name!r} in {in_window!r}")
+                await_focus.next = i + 1
+                return True, None
+        return False, focus_events[await_focus.next:]
+    await_(f"a focus event for the {role} {name!r} in {in_window!r}", seen)
+
+
+await_focus.next = 0
+
+# ---------------------------------------------------------------------------------------------
+# "Press" through AT-SPI. A button's action runs its handler before it answers, and Button4's
+# handler runs the box's loop, so the call is sent without waiting for its answer (Atspi's own
+# call would wait); every answer is checked at the end.
+
+session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+a11y_address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                  None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE,
+                                  DEADLINE * 1000, None).unpack()[0]
+a11y = Gio.DBusConnection.new_for_address_sync(
+    a11y_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+    Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+answers = []  # [what was pressed, its answer or None while none came]
+
+
+def press(acc, what):
+    names = [acc.get_action_name(i) for i in range(acc.get_n_actions())] \
+        if "Action" in acc.get_interfaces() else []
+    if "Press" not in names:
+        fail(f"{what} offers no Press action: {names}")
+
+    entry = [what, None]
+    answers.append(entry)
+
+    def answered(connection, result):
+        try:
+            entry[1] = connection.call_finish(result).unpack()[0]
+        except GLib.Error as error:
+            entry[1] = error.message
+
+    a11y.call(acc.app.bus_name, acc.path, "org.a11y.atspi.Action", "DoAction",
+              GLib.Variant("(i)", (names.index("Press"),)), GLib.VariantType("(b)"),
+              Gio.DBusCallFlags.NONE, DEADLINE * 1000, None, answered)
+    print(f"-- pressed {what}")
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=True, timeout=DEADLINE)
+
+
+def activate(name):
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                         capture_output=True, text=True, timeout=DEADLINE).stdout.split()
+    if len(ids) != 1:
+        fail(f"not one visible X window named {name}: {ids}")
+    subprocess.run(["xdotool", "windowactivate", ids[0]], timeout=DEADLINE)
+
+
+def is_active(acc):
+    return Atspi.StateType.ACTIVE in acc.get_state_set().get_states()
+
+
+def box(answer):
+    """Awaits the box, modal, holding the answer, and gives it."""
+    alert = window("alert", "Orvex", lambda w: Atspi.StateType.MODAL in
+                   w.get_state_set().get_states(), ", modal")
+    texts = []
+
+    # Its labels: the text, and the icon's place, empty in a box without an icon.
+    def label_holds_answer():
+        texts[:] = [n for r, n in children(alert) if r == "label" and n]
+        return answer in texts, texts
+    await_(f"the box's label reading {answer!r}", label_holds_answer)
+    if texts != [answer]:
+        fail(f"the box's labels read {texts}, not {answer!r} alone")
+    if not descendant(alert, "push button", "OK"):
+        fail(f"the box holds no push button named 'OK': {describe(alert)}")
+    return alert
+
+
+def gone(role, name):
+    await_(f"the {role} {name!r} gone", lambda: (
+        not any(r == role and n == name for r, n, _ in guarded(windows, [])),
+        guarded(lambda: [(r, n) for r, n, _ in windows()], [])))
+
+
+# ---------------------------------------------------------------------------------------------
+
+env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+program = subprocess.Popen([sys.argv[1]], env=env)
+
+# The main window: a frame named by its caption, the text area named and its text readable,
+# the buttons by their captions.
+form1 = window("frame", "Form1", is_active, ", active")
+await_focus("text", "Memo1", "Form1")
+controls = [("text", "Memo1"), ("push button", "Button1"), ("push button", "Button2"),
+            ("push button", "Button3"), ("push button", "Button4")]
+if children(form1) != controls:
+    fail(f"Form1 holds {children(form1)}, not {controls}")
+memo = child(form1, "text", "Memo1")
+if text_of(memo) != "Memo1":
+    fail(f"the text area's text reads {text_of(memo)!r}, not 'Memo1'")
+print_tree("Form1", form1)
+
+# Tab from the text area to Button1 and on to Button2.
+keys("Tab")
+await_focus("push button", "Button1", "Form1")
+keys("Tab")
+await_focus("push button", "Button2", "Form1")
+
+# Button3 opens a Form2, which focuses its button.
+press(child(form1, "push button", "Button3"), "Form1's Button3")
+form2 = window("frame", "Form2", is_active, ", active")
+await_focus("push button", "Button1", "Form2")
+if children(form2) != [("push button", "Button1")]:
+    fail(f"Form2 holds {children(form2)}, not its Button1 alone")
+print_tree("Form2", form2)
+
+# Back to Form1, where Button2 kept the focus; Tab Tab to Button4, whose box says "真" while
+# the Form2 is open. The box's OK takes the focus; Button4 has it again when the box closes.
+activate("Form1")
+await_focus("push button", "Button2", "Form1")
+keys("Tab")
+await_focus("push button", "Button3", "Form1")
+keys("Tab")
+await_focus("push button", "Button4", "Form1")
+press(child(form1, "push button", "Button4"), "Form1's Button4 (Form2 open)")
+alert = box("真")
+await_focus("push button", "OK", "Orvex")
+print_tree("Button4's box, Form2 open", alert)
+press(descendant(alert, "push button", "OK"), "the box's OK")
+gone("alert", "Orvex")
+await_focus("push button", "Button4", "Form1")
+
+# Form2's button closes it; Button4 then says "假".
+press(child(form2, "push button", "Button1"), "Form2's Button1")
+gone("frame", "Form2")
+press(child(form1, "push button", "Button4"), "Form1's Button4 (Form2 closed)")
+alert = box("假")
+print_tree("Button4's box, Form2 closed", alert)
+press(descendant(alert, "push button", "OK"), "the box's OK")
+gone("alert", "Orvex")
+
+# The text area's text as it changes: Button1 opens a Form2 into the list, Button2 reports it.
+press(child(form1, "push button", "Button1"), "Form1's Button1")
+window("frame", "Form2")
+press(child(form1, "push button", "Button2"), "Form1's Button2")
+await_("the text area reading the report", lambda: (text_of(memo) == "Memo1\n真", text_of(memo)))
+print_tree("Form1 after Button1 and Button2", form1)
+
+print("-- every focus event seen:")
+for kind, role, name, in_window in focus_events:
+    print(f"   {kind} {role} {name!r} in {in_window!r}")
+
+# Every press answered, and done.
+await_("every Press answered", lambda: (all(a is not None for _, a in answers), answers))
+if not all(a is True for _, a in answers):
+    fail(f"a Press failed: {answers}")
+program.send_signal(signal.SIGTERM)
+try:
+    code = program.wait(timeout=DEADLINE)
+except subprocess.TimeoutExpired:
+    fail(f"Orvex still running {DEADLINE} s after SIGTERM")
+if code != 0:
+    fail(f"Orvex exited with {code} after SIGTERM")
+print("1 passed, 0 failed")
