@@ -205,8 +205,8 @@ FAULTS = [
           "Free deletes at once: a native window outlives the destructors of its object and "
           "reports to a half-destroyed one",
           "src/forms/Classes.cpp",
-          "  LetGo();\n  delete this;\n",
-          "  delete this;\n"),
+          "void TComponent::Free() {\n  LetGo();\n",
+          "void TComponent::Free() {\n"),
     Fault("forms-handler-not-protected",
           "a form released by its own handler is destroyed by a box the handler opens, under "
           "the running handler",
