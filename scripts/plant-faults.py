@@ -222,7 +222,7 @@ FAULTS = [
           "the first monitor listed is taken for the primary one, whichever the system marks",
           "src/forms/Rules.cpp",
           "    if (monitor.Primary) return monitor;\n",
-          ""),
+          "    if (monitor.Primary) return monitors.front();\n"),
     Fault("dialogs-focus-not-given-back",
           "after a box the control that had the focus does not get it back",
           "src/forms/Dialogs.cpp",
@@ -241,11 +241,11 @@ FAULTS = [
           "cp = ((b & 0x1Fu) << 6)",
           "cp = ((b & 0x1Fu) << 5)"),
     # --- The Qt backend ------------------------------------------------------------------
-    Fault("posix-title-not-lower-cased",
-          "lower-casing returns the text as it is: an ORVEX executable's boxes say 'ORVEX'",
+    Fault("posix-title-upper-cased",
+          "lower-casing maps to upper case: an ORVEX executable's boxes say 'ORVEX'",
           "src/forms/PlatformPosix.cpp",
           "const auto mapped = static_cast<char32_t>(ctype.tolower(static_cast<wchar_t>(c)));",
-          "const auto mapped = c;"),
+          "const auto mapped = static_cast<char32_t>(ctype.toupper(static_cast<wchar_t>(c)));"),
     Fault("qt-memo-tail-raw-breaks",
           "the Qt memo's last characters are given as Qt stores them: after Shift+Return the "
           "next report starts with an empty line",
