@@ -19,7 +19,6 @@ namespace {
 
 // Every live form, in creation order, with the names they bear.
 struct FormRegistry {
-  std::uint64_t NextId = 1;
   std::vector<std::pair<std::uint64_t, TCustomForm*>> Forms;
   std::unordered_multiset<String> FoldedNames;
   // Per folded base name, the number from which a free numbered name may be found: every
