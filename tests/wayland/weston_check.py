@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # Orvex on a Wayland compositor (run it through weston.sh): it starts, draws its main window,
-# publishes its accessibility tree, and ends with exit code 0 when the session ends (SIGTERM).
+# publishes its accessibility tree, names its window with the desktop entry's application id,
+# and ends with exit code 0 when the session ends (SIGTERM).
 # The compositor has no input seat, so nothing here clicks or types.
 #   weston_check.py path/to/Orvex [screenshot.png]
 import glob
@@ -87,7 +88,10 @@ def desktop_drawn():
 
 # The desktop drawn by the shell, the whole output in its one colour, before the program starts.
 await_("weston's desktop drawn", desktop_drawn)
-program = subprocess.Popen([sys.argv[1]])
+# The requests the program sends the compositor, as libwayland logs them (WAYLAND_DEBUG).
+protocol_log = open("orvex-protocol.log", "w+")
+program = subprocess.Popen([sys.argv[1]], env={**os.environ, "WAYLAND_DEBUG": "1"},
+                           stderr=protocol_log)
 
 # As a screen reader reads it: a frame named by its caption, the text area named after the
 # control, the buttons by their captions.
@@ -121,6 +125,19 @@ def main_window_drawn():
 
 
 print("-- drawn:", await_("the main window (447x201 and its frame) drawn", main_window_drawn))
+
+# A Wayland desktop finds the window's icon and name through the application id: it must be
+# the desktop entry's, org.orvex.Orvex.
+APP_ID_REQUEST = 'set_app_id("org.orvex.Orvex")'
+
+
+def app_id_set():
+    protocol_log.seek(0)
+    ids = [line.strip() for line in protocol_log if ".set_app_id(" in line]
+    return any(APP_ID_REQUEST in line for line in ids), ids
+
+
+print("-- application id:", await_(f"the program's request {APP_ID_REQUEST}", app_id_set))
 
 # The session ends: the program ends as when its main window is closed.
 program.send_signal(signal.SIGTERM)
