@@ -48,10 +48,21 @@ TEST_F(ProgramTest, ReportsGoAfterWhateverTheUserTyped) {
 }
 
 TEST_F(ProgramTest, AReportShowsWithoutAnythingTouchingTheMemo) {
-  // One stale entry, and no secondary window in front of the memo.
+  // One stale entry, and no secondary window in front of the memo. The main window is made
+  // active while the secondary one still stands, and the secondary one then closes behind it,
+  // so that nothing here waits on the window manager's choice of a window to activate when
+  // the active one goes.
   Open(Form1->Button1);
-  CloseByButton(Newest());
   driver::Activate(Form1);
+  TForm2* window = Newest();
+  window->Close();
+  driver::WaitUntil(
+      [window] {
+        const std::vector<TForm2*> open = SecondaryWindows();
+        return std::find(open.begin(), open.end(), window) == open.end();
+      },
+      "the closed window to be destroyed");
+  ASSERT_EQ(driver::ActiveWindowForm(), Form1);
   // No caret blinking in the memo: the focus rests on a button.
   Form1->Button1->SetFocus();
   driver::ProcessEvents();
