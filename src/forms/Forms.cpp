@@ -56,13 +56,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   Registry().Forms.emplace_back(Id(), this);
 }
 
-void TCustomForm::BeforeDestruction() {
-  FDestroying = true;
-  TWinControl::BeforeDestruction();
-}
-
 TCustomForm::~TCustomForm() {
-  FDestroying = true;
   LetGo();  // a form deleted without Free
   FormRegistry& registry = Registry();
   std::erase_if(registry.Forms, [this](const auto& entry) { return entry.second == this; });

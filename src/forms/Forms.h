@@ -49,7 +49,7 @@ public:
   void FocusMovedTo(TWinControl* control);
   void ClientResized(int height);
   void DpiChanged(int dpi);
-  bool Destroying() const { return FDestroying || LettingGo(); }
+  bool Destroying() const { return LettingGo(); }
 
   void ShowWithState(forms::ShowState state);
 
@@ -66,9 +66,6 @@ public:
     TCustomForm& FForm;
   };
 
-protected:
-  void BeforeDestruction() override;
-
 private:
   std::vector<TWinControl*> TabList() const;
   void ApplyScale();
@@ -77,7 +74,6 @@ private:
   int FDpi = 96;
   TWinControl* FActiveControl = nullptr;
   bool FActivatedBefore = false;
-  bool FDestroying = false;
   int FProtectors = 0;
   bool FReleaseWaiting = false;
 };

@@ -15,28 +15,42 @@ TCustomForm* LiveFormOf(TWinControl* control) {
   return form && !form->Destroying() ? form : nullptr;
 }
 
-// The reaction, with the form kept alive while it runs: a handler that releases its own form
-// and then opens a box still has its form when the box's loop has handled the release.
+// Runs the reaction to an event on a control, given its form, inside the dispatch boundary
+// and with the form kept alive while it runs: a handler that releases its own form and then
+// opens a box still has its form when the box's loop has handled the release. An event for a
+// form that is going is dropped.
 template <class F>
-auto KeepingAlive(TCustomForm& form, F&& reaction) {
-  return [&form, &reaction] {
-    const TCustomForm::Protector keep(form);
-    return reaction();
-  };
+void ReactOn(TWinControl* control, F&& reaction) {
+  TCustomForm* form = LiveFormOf(control);
+  if (!form) return;
+  Dispatch([&] {
+    const TCustomForm::Protector keep(*form);
+    reaction(*form);
+  });
+}
+
+// The same for a reaction that tells whether the core took the event: false when it was
+// dropped or failed.
+template <class F>
+bool ReactOnKey(TWinControl* control, F&& reaction) {
+  TCustomForm* form = LiveFormOf(control);
+  if (!form) return false;
+  return Dispatch(
+      [&]() -> bool {
+        const TCustomForm::Protector keep(*form);
+        return reaction(*form);
+      },
+      false);
 }
 
 }  // namespace
 
 void Click(TWinControl* control) {
-  TCustomForm* form = LiveFormOf(control);
-  if (!form) return;
-  Dispatch(KeepingAlive(*form, [control] { control->Click(); }));
+  ReactOn(control, [control](TCustomForm&) { control->Click(); });
 }
 
 void CloseRequest(TWinControl* control) {
-  TCustomForm* form = LiveFormOf(control);
-  if (!form) return;
-  Dispatch(KeepingAlive(*form, [form] { form->Close(); }));
+  ReactOn(control, [](TCustomForm& form) { form.Close(); });
 }
 
 void EndRequest() {
@@ -49,49 +63,34 @@ void EndRequest() {
 }
 
 void Activated(TWinControl* control) {
-  TCustomForm* form = LiveFormOf(control);
-  if (!form) return;
-  Dispatch(KeepingAlive(*form, [form] { form->Activated(); }));
+  ReactOn(control, [](TCustomForm& form) { form.Activated(); });
 }
 
 void FocusIn(TWinControl* control) {
-  TCustomForm* form = LiveFormOf(control);
-  if (!form) return;
-  Dispatch(KeepingAlive(*form, [form, control] { form->FocusMovedTo(control); }));
+  ReactOn(control, [control](TCustomForm& form) { form.FocusMovedTo(control); });
 }
 
 void ClientResized(TWinControl* control, int, int height) {
-  TCustomForm* form = LiveFormOf(control);
-  if (!form) return;
-  Dispatch(KeepingAlive(*form, [form, height] { form->ClientResized(height); }));
+  ReactOn(control, [height](TCustomForm& form) { form.ClientResized(height); });
 }
 
 void DpiChanged(TWinControl* control, int dpi) {
-  TCustomForm* form = LiveFormOf(control);
-  if (!form) return;
-  Dispatch(KeepingAlive(*form, [form, dpi] { form->DpiChanged(dpi); }));
+  ReactOn(control, [dpi](TCustomForm& form) { form.DpiChanged(dpi); });
 }
 
 bool KeyDown(TWinControl* control, Key key, ShiftState shift, bool autoRepeat) {
-  TCustomForm* form = LiveFormOf(control);
-  if (!form) return false;
-  return Dispatch(KeepingAlive(*form,
-                               [&]() -> bool {
-                                 // Tab and Shift+Tab move through the tab order in every
-                                 // control, the memo included.
-                                 if (key == Key::Tab && !shift.Ctrl && !shift.Alt) {
-                                   form->SelectNext(control, !shift.Shift);
-                                   return true;
-                                 }
-                                 return control->KeyDown(key, shift, autoRepeat);
-                               }),
-                  false);
+  return ReactOnKey(control, [&](TCustomForm& form) {
+    // Tab and Shift+Tab move through the tab order in every control, the memo included.
+    if (key == Key::Tab && !shift.Ctrl && !shift.Alt) {
+      form.SelectNext(control, !shift.Shift);
+      return true;
+    }
+    return control->KeyDown(key, shift, autoRepeat);
+  });
 }
 
 bool KeyUp(TWinControl* control, Key key, ShiftState shift) {
-  TCustomForm* form = LiveFormOf(control);
-  if (!form) return false;
-  return Dispatch(KeepingAlive(*form, [&] { return control->KeyUp(key, shift); }), false);
+  return ReactOnKey(control, [&](TCustomForm&) { return control->KeyUp(key, shift); });
 }
 
 bool BoxKey(const BoxSpec& box, Key key, ShiftState shift) {
