@@ -6,100 +6,21 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "Probe.h"
+
 namespace {
 
-DWORD gProcessId = 0;
-HANDLE gProcess = nullptr;
-int gFailures = 0;
-
-bool Check(bool condition, const char* what) {
-  std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
-  std::fflush(stdout);
-  if (!condition) ++gFailures;
-  return condition;
-}
-
-// Polls until the condition holds, for up to a minute (a loaded machine is slow, not wrong);
-// when it does not, says what was awaited and counts a failure.
-bool WaitFor(const std::function<bool()>& condition, const char* what) {
-  const ULONGLONG deadline = GetTickCount64() + 60000;
-  while (!condition()) {
-    if (GetTickCount64() > deadline) {
-      std::printf("FAILED: timed out after 60 s waiting for %s\n", what);
-      std::fflush(stdout);
-      ++gFailures;
-      return false;
-    }
-    Sleep(10);
-  }
-  return true;
-}
-
-std::wstring TextOf(HWND window) {
-  wchar_t buffer[512] = {};
-  GetWindowTextW(window, buffer, 512);
-  return buffer;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t buffer[256] = {};
-  GetClassNameW(window, buffer, 256);
-  return buffer;
-}
-
-// The program's visible top-level windows with the given caption.
-std::vector<HWND> Windows(const std::wstring& caption) {
-  struct Search {
-    std::wstring Caption;
-    std::vector<HWND> Found;
-  } search{caption, {}};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == gProcessId && IsWindowVisible(w) && TextOf(w) == s->Caption)
-          s->Found.push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.Found;
-}
-
-HWND Child(HWND parent, const std::wstring& text) {
-  struct Search {
-    std::wstring Text;
-    HWND Found = nullptr;
-  } search{text};
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (TextOf(w) == s->Text && IsWindowVisible(w)) {
-          s->Found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.Found;
-}
-
-std::wstring ChildTexts(HWND parent) {
-  std::wstring texts;
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM p) -> BOOL {
-        *reinterpret_cast<std::wstring*>(p) += TextOf(w) + L"|";
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&texts));
-  return texts;
-}
+using probe::Check;
+using probe::Child;
+using probe::ChildTexts;
+using probe::ClassOf;
+using probe::OpenBox;
+using probe::TextOf;
+using probe::WaitFor;
+using probe::Windows;
 
 void SendAll(std::vector<INPUT> inputs) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
@@ -181,13 +102,6 @@ HWND Form2Button1() {
   return open.empty() ? nullptr : Child(open[0], L"Button1");
 }
 
-// The box the program opens: a dialog of its process, captioned with the program's title.
-HWND OpenBox() {
-  for (HWND w : Windows(L"Orvex"))
-    if (ClassOf(w) == L"#32770") return w;
-  return nullptr;
-}
-
 // Clicks Button4 and reads the box it opens, then dismisses it with its OK button.
 std::wstring Button4Says(HWND form1) {
   HWND box = nullptr;
@@ -217,18 +131,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: orvex-smoke PATH/Orvex.exe\n");
     return 2;
   }
-  std::string path = argv[1];
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;  // a Unix path, as Wine maps it
-  STARTUPINFOA startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    std::fprintf(stderr, "cannot start %s: error %lu\n", path.c_str(), GetLastError());
-    return 2;
-  }
-  gProcessId = process.dwProcessId;
-  gProcess = process.hProcess;
+  PROCESS_INFORMATION process = probe::Start(argv[1]);
 
   HWND form1 = nullptr;
   WaitFor([&] { return !Windows(L"Form1").empty() && (form1 = Windows(L"Form1")[0]); },
@@ -258,20 +161,12 @@ int main(int argc, char** argv) {
     Check(IsWindowVisible(form1), "the main window stays");
     const std::wstring second = Button4Says(form1);
     Check(second == L"\u5047", "Button4 says \u5047");
-    if (second != L"\u5047") std::printf("  it said: %ls\n", second.c_str());
+    if (second != L"\u5047") std::printf("  it said: %s\n", probe::Utf8(second).c_str());
 
     // The box gives the activation back to the main window: Alt+F4 goes to it.
     WaitFor([form1] { return GetForegroundWindow() == form1; }, "Form1 to be in front again");
     AltF4();
   }
-  const bool ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
-  Check(ended, "closing the main window ends the program");
-  DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
-  Check(ended && code == 0, "the exit code is 0");
-  if (!ended) TerminateProcess(process.hProcess, 1);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  std::printf("%d failed\n", gFailures);
-  return gFailures == 0 ? 0 : 1;
+  probe::CheckEndsCleanly(process);
+  return probe::Result();
 }
