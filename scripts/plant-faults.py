@@ -257,6 +257,12 @@ FAULTS = [
           "src/forms/qt/QtBox.cpp",
           "box.setWindowModality(Qt::ApplicationModal);",
           "box.setWindowModality(Qt::WindowModal);"),
+    Fault("qt-box-minimisable",
+          "the Qt box is left a dialog under openbox: its frame offers minimise, which takes the "
+          "whole program down with it",
+          "src/forms/qt/QtBox.cpp",
+          "  x11::DeclareBox(&box);\n",
+          ""),
     Fault("qt-box-information-icon",
           "the Qt message box gets an information icon",
           "src/forms/qt/QtBox.cpp",
