@@ -26,11 +26,20 @@ keyboard = None
 context = GLib.MainContext.default()
 
 
+protocol_log = None
+
+
 def fail(message):
     print(f"FAIL: {message}")
     for process in (program, keyboard):
         if process:
             process.kill()
+    if protocol_log:
+        # What the program wrote besides the protocol, its last lines.
+        protocol_log.seek(0)
+        said = [line for line in protocol_log if not re.match(r"\[\s*\d+\.\d+\]", line)]
+        print("-- the program's standard error (last 40 lines, protocol left out):")
+        print("".join(said[-40:]), end="")
     sys.exit(1)
 
 
