@@ -257,6 +257,18 @@ FAULTS = [
           "src/forms/qt/QtBox.cpp",
           "box.setWindowModality(Qt::ApplicationModal);",
           "box.setWindowModality(Qt::WindowModal);"),
+    Fault("qt-box-minimisable",
+          "the Qt box is left a dialog under openbox: its frame offers minimise, which takes the "
+          "whole program down with it",
+          "src/forms/qt/QtBox.cpp",
+          "  x11::DeclareBox(&box);\n",
+          ""),
+    Fault("qt-box-without-owner",
+          "the Qt box is made without its owner: on Wayland it is a window of its own, which the "
+          "compositor may put anywhere and behind the program's windows",
+          "src/forms/qt/QtBox.cpp",
+          "Box box(spec, WidgetOf(spec.Owner));",
+          "Box box(spec, nullptr);"),
     Fault("qt-box-information-icon",
           "the Qt message box gets an information icon",
           "src/forms/qt/QtBox.cpp",

@@ -54,6 +54,9 @@ std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
                                const std::function<void()>& whileOpen = {});
 // The open box's whole window, frame included, in screen coordinates (call inside whileOpen).
 TRect OpenBoxFrame();
+// Whether the open box's frame offers to minimise or maximise it, as the window system tells
+// (call inside whileOpen); nothing where there is no frame to ask (Qt's offscreen platform).
+std::optional<bool> OpenBoxCanMinimiseOrMaximise();
 // Ctrl+C while the box is open (call inside whileOpen), then the clipboard's text.
 String CopyOpenBox();
 // The control with the keyboard focus, if it is one of the core's.

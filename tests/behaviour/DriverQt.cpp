@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 #include "Driver.h"
 
@@ -229,6 +231,44 @@ TRect OpenBoxFrame() {
   if (!box) return {};
   const QRect frame = box->frameGeometry();
   return Bounds(frame.x(), frame.y(), frame.width(), frame.height());
+}
+
+std::optional<bool> OpenBoxCanMinimiseOrMaximise() {
+  // What the window manager allows on the window (_NET_WM_ALLOWED_ACTIONS), which it sets when
+  // it takes the window on, before it frames it.
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  QWidget* box = QApplication::activeModalWidget();
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !box) return std::nullopt;
+  xcb_connection_t* connection = x11->connection();
+  const auto atom = [connection](const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name),
+        nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    free(reply);
+    return a;
+  };
+  std::vector<xcb_atom_t> allowed;
+  const auto read = [&] {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(box->winId()),
+                         atom("_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM, 0, 64),
+        nullptr);
+    allowed.clear();
+    if (reply && reply->format == 32) {
+      const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+      allowed.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    return !allowed.empty();
+  };
+  if (!WaitUntil(read, "the window manager to say what it allows on the box")) return std::nullopt;
+  const xcb_atom_t away[] = {atom("_NET_WM_ACTION_MINIMIZE"), atom("_NET_WM_ACTION_MAXIMIZE_HORZ"),
+                             atom("_NET_WM_ACTION_MAXIMIZE_VERT")};
+  return std::any_of(std::begin(away), std::end(away), [&allowed](xcb_atom_t a) {
+    return std::find(allowed.begin(), allowed.end(), a) != allowed.end();
+  });
 }
 
 String CopyOpenBox() {

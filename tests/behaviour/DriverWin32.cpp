@@ -324,6 +324,12 @@ TRect OpenBoxFrame() {
   return {frame.left, frame.top, frame.right, frame.bottom};
 }
 
+std::optional<bool> OpenBoxCanMinimiseOrMaximise() {
+  const HWND box = OpenBox();
+  if (!box) return std::nullopt;
+  return (GetWindowLongW(box, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
+}
+
 String CopyOpenBox() {
   const HWND box = OpenBox();
   if (!box) return {};

@@ -68,7 +68,11 @@ protected:
           arm();
           forms::events::Click(button);
         },
-        Dismiss::Ok, [] { ExpectCentredOnMonitorOf(Form1); });
+        Dismiss::Ok,
+        [] {
+          ExpectCentredOnMonitorOf(Form1);
+          ExpectNeitherMinimiseNorMaximise();
+        });
     EXPECT_TRUE(box.has_value());
     if (!box) return {};
     EXPECT_EQ(box->Caption, u"Orvex");

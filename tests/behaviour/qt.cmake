@@ -93,3 +93,14 @@ set_tests_properties(x11.atspi PROPERTIES TIMEOUT 300 LABELS x11)
 add_test(NAME wayland.weston
   COMMAND ${PROJECT_SOURCE_DIR}/tests/wayland/weston.sh $<TARGET_FILE:Orvex>)
 set_tests_properties(wayland.weston PROPERTIES TIMEOUT 300 LABELS wayland)
+
+# The keyboard road on Wayland (sway, headless, as an unprivileged user, with a virtual
+# keyboard): Tab, Shift+Tab, Enter and Space through both windows and the boxes, what shows
+# read through AT-SPI, the boxes made unresizable children of their owner; closing the main
+# window ends the program with exit code 0. In a sanitizer build, Qt's own leak (lsan.supp) is
+# told apart by the full stack of each allocation, which Qt's libraries only give when walked
+# slowly.
+add_test(NAME wayland.sway
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/wayland/sway.sh $<TARGET_FILE:Orvex>)
+set_tests_properties(wayland.sway PROPERTIES TIMEOUT 300 LABELS wayland
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/wayland/lsan.supp;ASAN_OPTIONS=fast_unwind_on_malloc=0")

@@ -127,8 +127,8 @@ for state in ("_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"):
         fail(f"the box lacks {state}: _NET_WM_STATE = {states}")
 # What the box asks of its frame, in the Motif hints (flags, functions, decorations, ...):
 # no minimise or maximise among the decorations or the functions, for a window manager that
-# honours them. Openbox, which the tests run, still draws its minimise and maximise buttons
-# on the box's frame (seen on screen): it takes from the hints only whether a title is wanted.
+# honours them. Openbox, which the tests run, takes from the hints only whether a title is
+# wanted; what it allows on the box (below) is what its frame offers.
 hints = [int(v, 16) for v in xprop(box, "_MOTIF_WM_HINTS").split(",") if v.strip()]
 print("-- the box's Motif hints:", [hex(v) for v in hints])
 MWM_FLAG_FUNCTIONS, MWM_FLAG_DECORATIONS = 1, 2
@@ -145,8 +145,9 @@ if decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE) or \
          "and maximise buttons")
 actions = xprop(box, "_NET_WM_ALLOWED_ACTIONS")
 print("-- the box's allowed actions:", actions)
-if "_NET_WM_ACTION_MAXIMIZE" in actions or "_NET_WM_ACTION_CLOSE" not in actions:
-    fail(f"the window manager lets the box maximise or not close: {actions}")
+if any(a in actions for a in ("_NET_WM_ACTION_MAXIMIZE", "_NET_WM_ACTION_MINIMIZE")) or \
+        "_NET_WM_ACTION_CLOSE" not in actions:
+    fail(f"the window manager lets the box minimise or maximise, or not close: {actions}")
 keys("Escape")
 await_("the box gone and Form1 active", lambda: active_is("Form1"))
 

@@ -111,9 +111,11 @@ int QtWidgetSet::ShowBox(const BoxSpec& spec) {
     grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
   }
-  // No taskbar entry of its own: the main window's stands for the program.
+  // No taskbar entry of its own: the main window's stands for the program. No minimise or
+  // maximise in its frame either (QMessageBox asks for neither; see DeclareBox for openbox).
   box.winId();
   x11::SkipTaskbar(&box);
+  x11::DeclareBox(&box);
   box.exec();
   for (size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return static_cast<int>(i);

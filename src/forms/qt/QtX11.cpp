@@ -1,6 +1,7 @@
 // The X11 calls of the Qt backend, made through xcb on Qt's own connection.
 #include "QtX11.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -27,6 +28,27 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   std::free(reply);
   return atom;
+}
+
+// The window manager's name, as it gives it on its check window (_NET_SUPPORTING_WM_CHECK).
+QByteArray WindowManagerName(xcb_connection_t* connection) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const auto read = [connection](xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    QByteArray value;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr);
+    if (reply && reply->type == type)
+      value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                         xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+  };
+  const QByteArray check =
+      read(root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+  if (check.size() != sizeof(xcb_window_t)) return {};
+  xcb_window_t window;
+  std::memcpy(&window, check.constData(), sizeof window);
+  return read(window, Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"));
 }
 
 }  // namespace
@@ -81,6 +103,15 @@ void SkipTaskbar(QWidget* window) {
   atoms.insert(atoms.end(), {skipTaskbar, skipPager});
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(atoms.size()), atoms.data());
+  xcb_flush(connection);
+}
+
+void DeclareBox(QWidget* box) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || WindowManagerName(connection) != "Openbox") return;
+  const xcb_atom_t menu = Atom(connection, "_NET_WM_WINDOW_TYPE_MENU");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(box->winId()),
+                      Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &menu);
   xcb_flush(connection);
 }
 

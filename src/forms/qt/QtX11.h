@@ -1,7 +1,7 @@
 // What the Qt backend says to and asks of the X server itself, where Qt has no call for it:
-// a window's owner, that it has no taskbar entry, its size in device pixels. Every function
-// does nothing unless Qt runs on X11 (the xcb platform); a build without xcb gets versions
-// that do nothing at all (QtX11None.cpp).
+// a window's owner, that it has no taskbar entry, a box's frame, its size in device pixels.
+// Every function does nothing unless Qt runs on X11 (the xcb platform); a build without xcb
+// gets versions that do nothing at all (QtX11None.cpp).
 #pragma once
 
 #include <QSize>
@@ -20,6 +20,13 @@ void DeclareOwner(QWidget* window);
 // which Qt keeps as it maps the window; on a mapped one they are asked of the window
 // manager.
 void SkipTaskbar(QWidget* window);
+
+// The box's frame offers neither minimise nor maximise: a box is answered, not put away. Qt
+// asks for that in the Motif hints, which most window managers follow. openbox ignores them
+// for these two buttons and leaves minimise to every window but menus and toolbars, so under
+// openbox the box is declared a menu, which openbox frames with its caption and close button
+// alone (modality and ownership are separate properties and stay). Call before the first show.
+void DeclareBox(QWidget* box);
 
 // The window's size on the X server, in device pixels; an invalid size where it is not known.
 QSize ServerSize(QWidget* window);

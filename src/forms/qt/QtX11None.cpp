@@ -8,6 +8,8 @@ void DeclareOwner(QWidget*) {}
 
 void SkipTaskbar(QWidget*) {}
 
+void DeclareBox(QWidget*) {}
+
 QSize ServerSize(QWidget*) { return {}; }
 
 }  // namespace forms::qt::x11

@@ -1,0 +1,306 @@
+#!/usr/bin/python3
+# The keyboard road on Wayland (run it through sway.sh): a virtual keyboard (wtype) walks Tab
+# round the main window's controls, presses buttons with Enter and Space, opens a Form2 with
+# Button3, gets "真" and then, once that Form2 is closed by its own button, "假" from Button4,
+# dismisses each box with a key, reports the window list with Button1 and Button2, and closes
+# the main window through the compositor (what its close box does): Orvex ends with exit code
+# 0. What shows is read through AT-SPI, as a screen reader reads it: the focus moves, the
+# boxes' text, the text area's text. The boxes' requests to the compositor (WAYLAND_DEBUG)
+# must make them unresizable, so unmaximisable, and children of their owner.
+#   sway_check.py path/to/Orvex [screenshot.png]
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+DEADLINE = 60  # seconds for any one thing to happen
+program = None
+keyboard = None
+context = GLib.MainContext.default()
+
+
+protocol_log = None
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    for process in (program, keyboard):
+        if process:
+            process.kill()
+    if protocol_log:
+        # What the program wrote besides the protocol, its last lines.
+        protocol_log.seek(0)
+        said = [line for line in protocol_log if not re.match(r"\[\s*\d+\.\d+\]", line)]
+        print("-- the program's standard error (last 40 lines, protocol left out):")
+        print("".join(said[-40:]), end="")
+    sys.exit(1)
+
+
+def await_(what, condition):
+    """Pumps the GLib main context (AT-SPI's events arrive through it) until the condition
+    gives a true value; fails after the deadline saying what was awaited and what was last
+    seen."""
+    end = time.monotonic() + DEADLINE
+    while True:
+        while context.iteration(False):
+            pass
+        ok, seen = condition()
+        if ok:
+            return seen
+        if program and program.poll() is not None:
+            fail(f"Orvex exited ({program.returncode}) while awaiting {what}; last seen: {seen}")
+        if time.monotonic() > end:
+            fail(f"{what} did not happen within {DEADLINE} s; last seen: {seen}")
+        context.iteration(True)  # until the next event or the tick below
+
+
+GLib.timeout_add(50, lambda: True)
+
+
+def guarded(read, default=None):
+    """Objects vanish while windows close; a read of a vanished one gives the default."""
+    try:
+        return read()
+    except GLib.Error:
+        return default
+
+
+def windows():
+    """(role, name, object) of each of the program's windows and boxes."""
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is None or guarded(app.get_process_id) != program.pid:
+            continue
+        found = []
+        for j in range(app.get_child_count()):
+            w = app.get_child_at_index(j)
+            if w is not None:
+                found.append((w.get_role_name(), w.get_name(), w))
+        return found
+    return []
+
+
+def window(role, name):
+    found = []
+
+    def seen():
+        found[:] = guarded(lambda: [w for r, n, w in windows() if r == role and n == name], [])
+        return len(found) == 1, guarded(lambda: [(r, n) for r, n, _ in windows()])
+    await_(f"one {role} named {name!r}", seen)
+    return found[0]
+
+
+def gone(role, name):
+    await_(f"the {role} {name!r} gone", lambda: (
+        not any(r == role and n == name for r, n, _ in guarded(windows, [])),
+        guarded(lambda: [(r, n) for r, n, _ in windows()], [])))
+
+
+def text_of(acc):
+    return Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc))
+
+
+# ---------------------------------------------------------------------------------------------
+# Focus moves, listened to before the program starts.
+
+focus_events = []
+
+
+def window_of(acc):
+    while acc is not None and acc.get_role_name() not in ("frame", "alert", "dialog"):
+        acc = acc.get_parent()
+    return acc.get_name() if acc is not None else None
+
+
+def on_focus(event):
+    if event.detail1 != 1:
+        return
+    source = event.source
+    seen = guarded(lambda: (source.get_role_name(), source.get_name(), window_of(source)))
+    if seen:
+        focus_events.append(seen)
+
+
+listener = Atspi.EventListener.new(on_focus)
+listener.register("object:state-changed:focused")
+
+
+def await_focus(role, name, in_window):
+    """Awaits the focus moving to the control in the window, after the moves already awaited."""
+    wanted = (role, name, in_window)
+
+    def seen():
+        for i in range(await_focus.next, len(focus_events)):
+            if focus_events[i] == wanted:
+                await_focus.next = i + 1
+                return True, None
+        return False, focus_events[await_focus.next:]
+    await_(f"the focus on the {role} {name!r} in {in_window!r}", seen)
+    print(f"-- focus: {role} {name!r} in {in_window!r}")
+
+
+await_focus.next = 0
+
+# ---------------------------------------------------------------------------------------------
+# The keyboard and the compositor.
+
+
+def key(name, shift=False):
+    args = ["wtype"] + (["-M", "shift"] if shift else []) + ["-k", name] + \
+        (["-m", "shift"] if shift else [])
+    subprocess.run(args, check=True, timeout=DEADLINE)
+
+
+def sway(command):
+    """A command to the compositor, as its user gives it (focus a window, close it)."""
+    answer = subprocess.run(["swaymsg", "-r", command], capture_output=True, text=True,
+                            timeout=DEADLINE)
+    replies = json.loads(answer.stdout or "[]")
+    if answer.returncode != 0 or not all(r.get("success") for r in replies):
+        fail(f"swaymsg {command!r} answered {answer.stdout.strip()} {answer.stderr.strip()}")
+
+
+def focus_window(title):
+    sway(f'[title="^{title}$"] focus')
+
+
+def box(answer):
+    """Awaits Button4's box holding the answer, and gives its text."""
+    alert = window("alert", "Orvex")
+    texts = []
+
+    def reads_answer():
+        texts[:] = guarded(lambda: [c.get_name() for c in
+                                    (alert.get_child_at_index(i)
+                                     for i in range(alert.get_child_count()))
+                                    if c.get_role_name() == "label" and c.get_name()], [])
+        return texts == [answer], texts
+    await_(f"the box reading {answer!r}", reads_answer)
+    print(f"-- box: {texts}")
+
+
+# The requests that made the box's window, from the protocol log: those sent to the newest
+# xdg_toplevel that was given the program's title, the box's caption.
+def box_requests():
+    protocol_log.seek(0)
+    made, box_id = {}, None
+    for line in protocol_log:
+        m = re.search(r"-> (\w+@\d+)\.(\w+)\((.*)\)", line)
+        if not m:
+            continue
+        obj, request, args = m.groups()
+        new = re.match(r"new id (xdg_toplevel@\d+)", args)
+        if request == "get_toplevel" and new:
+            made[new.group(1)] = []
+        elif obj in made:
+            made[obj].append((request, args))
+            if request == "set_title" and args == '"Orvex"':
+                box_id = obj
+    return made.get(box_id, [])
+
+
+def expect_box_unresizable_and_owned():
+    def seen():
+        requests = box_requests()
+        last = {request: args for request, args in requests}
+        fixed = "set_min_size" in last and last["set_min_size"] == last.get("set_max_size") \
+            and last["set_min_size"] != "0, 0"
+        owned = last.get("set_parent", "nil") != "nil"
+        return fixed and owned, requests
+    print("-- the box's requests:", await_("the box's window asking for one size (min = max) and "
+                                           "its owner as parent", seen))
+
+
+# ---------------------------------------------------------------------------------------------
+
+# One keyboard stays on the seat throughout, so that the seat's keyboard does not come and go
+# between the keys typed.
+keyboard = subprocess.Popen(["wtype", "-s", str(3600 * 1000), ""])
+protocol_log = open("orvex-protocol.log", "w+")
+program = subprocess.Popen([sys.argv[1]], stderr=protocol_log,
+                           env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                                    WAYLAND_DEBUG="1"))
+
+form1 = window("frame", "Form1")
+await_focus("text", "Memo1", "Form1")
+
+# Tab round the controls and back, Shift+Tab the other way.
+for name in ["Button1", "Button2", "Button3", "Button4"]:
+    key("Tab")
+    await_focus("push button", name, "Form1")
+key("Tab")
+await_focus("text", "Memo1", "Form1")
+key("Tab", shift=True)
+await_focus("push button", "Button4", "Form1")
+key("Tab", shift=True)
+await_focus("push button", "Button3", "Form1")
+
+# Enter on Button3 opens a Form2, whose button takes the focus.
+key("Return")
+window("frame", "Form2")
+await_focus("push button", "Button1", "Form2")
+
+# Back to Form1 (Button3 has the focus again); Space on Button4 says "真", Enter dismisses.
+focus_window("Form1")
+await_focus("push button", "Button3", "Form1")
+key("Tab")
+await_focus("push button", "Button4", "Form1")
+key("space")
+box("真")
+await_focus("push button", "OK", "Orvex")
+expect_box_unresizable_and_owned()
+if len(sys.argv) > 2:
+    subprocess.run(["grim", sys.argv[2]], check=True, timeout=DEADLINE)
+key("Return")
+gone("alert", "Orvex")
+await_focus("push button", "Button4", "Form1")
+
+# Form2's own button, by the keyboard, closes it; then Button4 says "假", Escape dismisses.
+focus_window("Form2")
+await_focus("push button", "Button1", "Form2")
+key("space")
+gone("frame", "Form2")
+focus_window("Form1")
+await_focus("push button", "Button4", "Form1")
+key("Return")
+box("假")
+key("Escape")
+gone("alert", "Orvex")
+await_focus("push button", "Button4", "Form1")
+
+# Button1 opens a Form2 into the list; Button2 reports it in the text area.
+for name in ["Button3", "Button2", "Button1"]:
+    key("Tab", shift=True)
+    await_focus("push button", name, "Form1")
+key("space")
+window("frame", "Form2")
+await_focus("push button", "Button1", "Form2")
+focus_window("Form1")
+await_focus("push button", "Button1", "Form1")
+key("Tab")
+await_focus("push button", "Button2", "Form1")
+key("Return")
+memo = [c for c in (form1.get_child_at_index(i) for i in range(form1.get_child_count()))
+        if c.get_role_name() == "text"][0]
+print("-- text area:", repr(await_("the text area reading 'Memo1', then '真'",
+                                   lambda: (text_of(memo) == "Memo1\n真", text_of(memo)))))
+
+# The main window closed as its close box does: the program ends, the open Form2 with it.
+focus_window("Form1")
+sway('[title="^Form1$"] kill')
+try:
+    code = program.wait(timeout=DEADLINE)
+except subprocess.TimeoutExpired:
+    fail(f"Orvex still running {DEADLINE} s after its main window was closed")
+keyboard.kill()
+if code != 0:
+    fail(f"Orvex exited with {code} after its main window was closed")
+print("1 passed, 0 failed")
