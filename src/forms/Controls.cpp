@@ -56,6 +56,7 @@ void TWinControl::BeforeDestruction() {
   if (FHandle) {
     Ws().DestroyHandle(FHandle);
     FHandle = nullptr;
+    FPlaced.reset();
   }
 }
 
@@ -64,6 +65,7 @@ forms::Handle TWinControl::CreateControlHandle(forms::Handle) { return nullptr; 
 void TWinControl::ParentChanged() {
   if (!FHandle && Parent() && Parent()->Handle()) {
     FHandle = CreateControlHandle(Parent()->Handle());
+    FPlaced.reset();
     Parent()->ApplyFont(*this);
   }
   BoundsChanged();
@@ -91,7 +93,9 @@ void TWinControl::SetFocus() {
 
 void TWinControl::AlignControls(int clientHeight) {
   // Controls aligned left take the full height in the order they were added; the others keep
-  // their designed place relative to the top left corner.
+  // their designed place relative to the top left corner. A control already where it belongs
+  // is not moved again: a form's layout runs as each control is added and as the form is
+  // sized, and each move is a request to the window system.
   int left = 0;
   for (TControl* c : FControls) {
     auto* w = dynamic_cast<TWinControl*>(c);
@@ -104,6 +108,8 @@ void TWinControl::AlignControls(int clientHeight) {
     } else {
       r = Bounds(Scale(c->Left()), Scale(c->Top()), Scale(c->Width()), Scale(c->Height()));
     }
+    if (w->FPlaced == r) continue;
     Ws().SetBounds(w->Handle(), r);
+    w->FPlaced = r;
   }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Classes.h"
@@ -103,5 +104,7 @@ private:
   friend class TControl;
   const std::uint64_t FId;
   forms::Handle FHandle = nullptr;
+  // Where the native control was last put, so that laying out again moves only what changed.
+  std::optional<TRect> FPlaced;
   std::vector<TControl*> FControls;
 };

@@ -2,8 +2,7 @@
 // passes their keys and focus to the core, and forms made, placed, shown and taken down.
 #include "Win32WidgetSet.h"
 
-#include <commctrl.h>
-
+#include <unordered_map>
 #include <vector>
 
 #include "Dispatch.h"
@@ -14,10 +13,24 @@ namespace forms::win32 {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"OrvexForm";
-constexpr wchar_t kControlProp[] = L"OrvexControl";
-constexpr wchar_t kColorProp[] = L"OrvexColor";
 constexpr UINT kRaiseOwned = WM_APP + 2;
-constexpr UINT_PTR kSubclassId = 1;
+
+// What the backend keeps for each window and control it made: the core object, the system
+// colour a form paints its background in, and a control's own window procedure, which its
+// messages go on to. Kept in the process rather than as window properties or through the
+// common controls' subclassing, which keep theirs in the system's window properties: every
+// message reads it, and under Wine each property lookup is a request to the Wine server.
+struct Native {
+  TWinControl* Control = nullptr;
+  int Color = 0;
+  WNDPROC Proc = nullptr;
+};
+std::unordered_map<HWND, Native> gNatives;
+
+Native* NativeOf(HWND window) {
+  const auto found = gNatives.find(window);
+  return found == gNatives.end() ? nullptr : &found->second;
+}
 
 // Set when the core took a key down, so the character the key then produces is dropped too
 // (Tab must not reach the memo as a tab character once the focus has moved on).
@@ -109,21 +122,18 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ERASEBKGND: {
       RECT r;
       GetClientRect(window, &r);
-      const auto color = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, kColorProp)));
+      const Native* native = NativeOf(window);
+      const int color = native ? native->Color : 0;
       FillRect(reinterpret_cast<HDC>(wParam), &r, GetSysColorBrush(color ? color : COLOR_BTNFACE));
       return 1;
     }
-    case WM_NCDESTROY:
-      RemovePropW(window, kControlProp);
-      RemovePropW(window, kColorProp);
-      break;
+    case WM_NCDESTROY: gNatives.erase(window); break;
     default: break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR) {
+LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Win32WidgetSet& ws = Win32WidgetSet::Instance();
   if (ws.HasPendingMemoText()) {
     // Whatever reaches a memo sees the lines added to it so far; a memo going away takes
@@ -133,7 +143,10 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     else
       Dispatch([&ws, window] { ws.FlushMemo(window); });
   }
-  TWinControl* control = ControlOf(window);
+  const Native* native = NativeOf(window);
+  if (!native) return DefWindowProcW(window, message, wParam, lParam);
+  TWinControl* control = native->Control;
+  const WNDPROC proc = native->Proc;
   switch (message) {
     case WM_KEYDOWN:
       gDropNextChar = events::KeyDown(control, ToKey(wParam), CurrentShift(), (lParam >> 30) & 1);
@@ -150,23 +163,26 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       break;
     case WM_SETFOCUS: events::FocusIn(control); break;
     case WM_NCDESTROY:
-      RemoveWindowSubclass(window, ControlProc, kSubclassId);
-      RemovePropW(window, kControlProp);
+      gNatives.erase(window);
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
       break;
     default: break;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return CallWindowProcW(proc, window, message, wParam, lParam);
 }
 
 }  // namespace
 
 TWinControl* ControlOf(HWND window) {
-  return window ? static_cast<TWinControl*>(GetPropW(window, kControlProp)) : nullptr;
+  const Native* native = NativeOf(window);
+  return native ? native->Control : nullptr;
 }
 
 void Win32WidgetSet::Watch(HWND window, TWinControl* control) {
-  SetPropW(window, kControlProp, control);
-  SetWindowSubclass(window, ControlProc, kSubclassId, 0);
+  Native& native = gNatives[window];
+  native.Control = control;
+  native.Proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
 }
 
 void Win32WidgetSet::RegisterFormClass(HINSTANCE instance) {
@@ -198,14 +214,14 @@ Handle Win32WidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, HwndOf(ownerWindow), nullptr,
                       GetModuleHandleW(nullptr), nullptr);
   if (!window) RaiseLastOSError();
-  SetPropW(window, kControlProp, control);
+  gNatives[window].Control = control;
   return HandleOf(window);
 }
 
 void Win32WidgetSet::DestroyHandle(Handle handle) {
   const HWND window = HwndOf(handle);
   // Nothing the window reports while it goes may reach its half-destroyed object.
-  RemovePropW(window, kControlProp);
+  if (Native* native = NativeOf(window)) native->Control = nullptr;
   ForgetAnnotations(window);
   DestroyWindow(window);
 }
@@ -270,8 +286,9 @@ void Win32WidgetSet::SetColor(Handle handle, SystemColor color) {
   const HWND window = HwndOf(handle);
   if (!IsTopLevel(window) || color == SystemColor::WindowText) return;
   const int index = color == SystemColor::Window ? COLOR_WINDOW : COLOR_BTNFACE;
-  SetPropW(window, kColorProp, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(index)));
-  InvalidateRect(window, nullptr, TRUE);
+  if (Native* native = NativeOf(window)) native->Color = index;
+  // A window not yet shown paints everything when it is.
+  if (IsWindowVisible(window)) InvalidateRect(window, nullptr, TRUE);
 }
 
 void Win32WidgetSet::ShowWindow(Handle handle, ShowState state) {
