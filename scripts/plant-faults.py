@@ -252,6 +252,12 @@ FAULTS = [
           "src/forms/qt/QtControls.cpp",
           "const String core = CrLfLineBreaks(FromQString(tail.right(2)));",
           "const String core = FromQString(tail.right(2));"),
+    Fault("qt-desktop-quit-closes-windows",
+          "the desktop's quit (the session manager's die) closes every window in turn, running "
+          "the secondary windows' close handlers",
+          "src/forms/qt/QtLoop.cpp",
+          "  FApp->installEventFilter(new QuitRequests(FApp));\n",
+          ""),
     Fault("qt-box-window-modal",
           "the Qt box is modal to its owner only: other windows take clicks while it is open",
           "src/forms/qt/QtBox.cpp",

@@ -4,7 +4,8 @@
 # order), whatever the backend was built with.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
-add_library(behaviour-objects OBJECT DriverQt.cpp ${behaviour_tests})
+# The Quit event is Qt's own way of passing on the desktop's request to quit.
+add_library(behaviour-objects OBJECT DriverQt.cpp DesktopQuitTest.cpp ${behaviour_tests})
 target_link_libraries(behaviour-objects PUBLIC orvex-units forms-backend Qt6::Test GTest::gtest
                                                PkgConfig::XCB)
 target_include_directories(behaviour-objects PRIVATE ../support)

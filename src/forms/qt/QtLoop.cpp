@@ -1,5 +1,5 @@
-// Tasks posted to the event loop, the loop itself, and the termination signals it turns into
-// the program's end.
+// Tasks posted to the event loop, the loop itself, and the termination signals and quit
+// requests it turns into the program's end.
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -24,9 +24,25 @@ void OnEndSignal(int) {
   [[maybe_unused]] const ssize_t written = ::write(gEndPipe[1], &byte, 1);
 }
 
+// The desktop's own request to quit reaches the application as a Quit event: the session
+// manager's "die" as a session ends, a platform's quit command. Qt would close every window in
+// turn, running each one's close handler; the program ends as when its main window is closed.
+class QuitRequests : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit) return false;
+    events::EndRequest();
+    return true;
+  }
+};
+
 }  // namespace
 
 void QtWidgetSet::HandleEndSignals() {
+  FApp->installEventFilter(new QuitRequests(FApp));
   if (::pipe2(gEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(gEndPipe[0], QSocketNotifier::Read, FApp);
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
