@@ -107,6 +107,9 @@ inline void PrintTo(const TRect& r, std::ostream* os) {
 
 namespace driver {
 inline void PrintTo(Dismiss how, std::ostream* os) { *os << static_cast<int>(how); }
+inline void PrintTo(Icon icon, std::ostream* os) {
+  *os << (icon == Icon::None ? "no icon" : icon == Icon::Error ? "the error icon" : "another icon");
+}
 inline void PrintTo(BoxStyle style, std::ostream* os) {
   *os << (style == BoxStyle::Styled ? "Styled" : "Plain");
 }

@@ -292,7 +292,7 @@ TEST_P(StartUpFailure, TheRunTimeBoxAndExitCode1) {
   const String exe = forms::FromUtf8(ORVEX_STARTUP_FAILURE_EXE);
   const std::string module = std::regex_replace(
       forms::ToUtf8(exe.substr(exe.find_last_of(u"/\\") + 1)), std::regex("\\."), "\\.");
-  const std::string header = "style: " + ::testing::PrintToString(GetParam()) +
+  const std::string header = "(?:^|\n)style: " + ::testing::PrintToString(GetParam()) +
                              "\ncaption: Application Error\nicon: error\nbuttons: OK\ntext:\n";
   const std::string digits = std::to_string(sizeof(void*) * 2);
   const std::string osError =
@@ -306,8 +306,11 @@ TEST_P(StartUpFailure, TheRunTimeBoxAndExitCode1) {
       {"construction", "EOSError", osError},
       {"showing", "EOSError", osError},
       {"memory", "EOutOfMemory", "Out of memory\\.\r\n"},
-      // Raised inside the C++ library, which Windows builds link into the executable.
+#ifdef _WIN32
+      // Raised inside the C++ library, which the Windows build links into the executable (on
+      // Linux it is a module of its own, and a sanitizer's allocator stands in for it).
       {"library-memory", "EOutOfMemory", "Out of memory\\.\r\n"},
+#endif
   };
 #ifdef _WIN32
   const Image image(ORVEX_STARTUP_FAILURE_EXE);
@@ -322,8 +325,9 @@ TEST_P(StartUpFailure, TheRunTimeBoxAndExitCode1) {
     EXPECT_EQ(code, 1);
     std::smatch found;
     const std::regex expected(header + "Exception " + c.className + " in module " + module +
-                              " at ([0-9A-F]{" + digits + "})\\.\r\n" + c.message);
-    if (!std::regex_match(output, found, expected)) {
+                              " at ([0-9A-F]{" + digits + "})\\.\r\n" + c.message + "$");
+    // What the toolkit itself writes to stderr comes first.
+    if (!std::regex_search(output, found, expected)) {
       ADD_FAILURE() << "the box read:\n" << output;
       continue;
     }
