@@ -10,6 +10,12 @@ namespace {
 // program has one thread, so one place suffices.
 const void* gThrowSite = nullptr;
 
+// The type of __cxa_throw's last argument, a destructor, as the library declares it: on 32-bit
+// Windows it is called as a member function (thiscall).
+template <class Object, class Type, class Destroy>
+Destroy DestroyOf(void (*)(Object, Type, Destroy));
+using Destroy = decltype(DestroyOf(&__cxxabiv1::__cxa_throw));
+
 }  // namespace
 
 // Every call to __cxa_throw in the executable comes here first, the C++ library's own calls
@@ -18,11 +24,9 @@ const void* gThrowSite = nullptr;
 // read from where the call put it, which needs no frame pointer in the code that raised, nor
 // in the library's throw and terminate functions, which have none on 32-bit Windows.
 extern "C" {
-[[noreturn]] void __real___cxa_throw(void* object, std::type_info* type,
-                                     void(_GLIBCXX_CDTOR_CALLABI* destroy)(void*));
+[[noreturn]] void __real___cxa_throw(void* object, std::type_info* type, Destroy destroy);
 
-[[noreturn]] void __wrap___cxa_throw(void* object, std::type_info* type,
-                                     void(_GLIBCXX_CDTOR_CALLABI* destroy)(void*)) {
+[[noreturn]] void __wrap___cxa_throw(void* object, std::type_info* type, Destroy destroy) {
   gThrowSite = __builtin_return_address(0);
   __real___cxa_throw(object, type, destroy);
 }
