@@ -9,14 +9,20 @@ namespace forms::faults {
 
 namespace {
 std::optional<unsigned> gPending[2];
+bool gWithoutVisualStyles = false;
 }  // namespace
 
 void FailNext(Point point, unsigned systemErrorCode) {
   gPending[static_cast<int>(point)] = systemErrorCode;
 }
 
+void WithdrawVisualStyles(bool withdrawn) { gWithoutVisualStyles = withdrawn; }
+
+bool VisualStylesWithdrawn() { return gWithoutVisualStyles; }
+
 void Clear() {
   for (auto& pending : gPending) pending.reset();
+  gWithoutVisualStyles = false;
 }
 
 void Check(Point point) {

@@ -1,6 +1,7 @@
 // Where a test makes the window system fail as it would: the core asks here just before it
 // makes a window and just before it shows one, and a failure set up for that moment is raised
-// there as the system's error, to travel the real code path.
+// there as the system's error, to travel the real code path. A test can also take the
+// system's visual styles away, as a system without them would be, for the boxes drawn then.
 #pragma once
 
 namespace forms::faults {
@@ -10,7 +11,12 @@ enum class Point { WindowCreation, WindowShowing };
 // The next time the core reaches the point, it raises EOSError with this system error code
 // and the system's text for it. Once only.
 void FailNext(Point point, unsigned systemErrorCode);
-// Forgets every failure set up and not raised yet.
+// From now on the backend draws its boxes as it does where the system has no visual styles
+// (on Windows, a classic message box instead of a task dialog), until they are given back or
+// Clear() is called.
+void WithdrawVisualStyles(bool withdrawn = true);
+bool VisualStylesWithdrawn();
+// Forgets every failure set up and not raised yet, and gives the visual styles back.
 void Clear();
 // Raises the failure set up for the point, if there is one.
 void Check(Point point);

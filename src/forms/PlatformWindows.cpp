@@ -4,6 +4,34 @@
 
 #include "Platform.h"
 
+namespace {
+
+// Where the last exception was raised: the return address of its call to __cxa_throw. The
+// program has one thread, so one place suffices.
+const void* gThrowSite = nullptr;
+
+// The type of __cxa_throw's last argument, a destructor, as the library declares it: on 32-bit
+// Windows it is called as a member function (thiscall).
+template <class Object, class Type, class Destroy>
+Destroy DestroyOf(void (*)(Object, Type, Destroy));
+using Destroy = decltype(DestroyOf(&__cxxabiv1::__cxa_throw));
+
+}  // namespace
+
+// Every call to __cxa_throw in the executable comes here first, the C++ library's own calls
+// included (operator new's std::bad_alloc): the link renames them (-Wl,--wrap=__cxa_throw, see
+// CMakeLists.txt), and __real___cxa_throw is the library's function. The return address is
+// read from where the call put it, which needs no frame pointer in the code that raised, nor
+// in the library's throw and terminate functions, which have none on 32-bit Windows.
+extern "C" {
+[[noreturn]] void __real___cxa_throw(void* object, std::type_info* type, Destroy destroy);
+
+[[noreturn]] void __wrap___cxa_throw(void* object, std::type_info* type, Destroy destroy) {
+  gThrowSite = __builtin_return_address(0);
+  __real___cxa_throw(object, type, destroy);
+}
+}
+
 namespace forms::platform {
 
 namespace {
@@ -60,17 +88,6 @@ ModuleInfo ModuleOf(const void* address) {
   return {WithoutDirectory(ModuleFileName(module)), reinterpret_cast<std::uintptr_t>(module)};
 }
 
-const void* ThrowSite() {
-  // An exception nothing catches reaches std::terminate from inside __cxa_throw, before any
-  // unwinding: the frame below the one inside __cxa_throw is the code that raised it.
-  void* frames[32];
-  const USHORT count = CaptureStackBackTrace(0, 32, frames, nullptr);
-  const auto start = reinterpret_cast<std::uintptr_t>(&__cxxabiv1::__cxa_throw);
-  for (USHORT i = 0; i + 1 < count; ++i) {
-    const auto pc = reinterpret_cast<std::uintptr_t>(frames[i]);
-    if (pc > start && pc - start < 512) return static_cast<const char*>(frames[i + 1]) - 1;
-  }
-  return nullptr;
-}
+const void* ThrowSite() { return gThrowSite; }
 
 }  // namespace forms::platform

@@ -17,7 +17,12 @@ namespace driver {
 
 enum class Icon { None, Error, Other };
 
+// How the window system draws a box: in its visual style (on Windows a task dialog), or plain
+// as where it has none (a classic message box). The tests of boxes run on each the backend has.
+enum class BoxStyle { Styled, Plain };
+
 struct BoxSeen {
+  driver::BoxStyle Style = driver::BoxStyle::Styled;  // as read from the box's window
   String Caption;
   String Text;
   driver::Icon Icon = driver::Icon::None;
@@ -52,6 +57,13 @@ void Activate(TCustomForm* form);
 // and is closed, so the test goes on.
 std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
                                const std::function<void()>& whileOpen = {});
+// The styles the backend draws boxes in.
+std::vector<BoxStyle> BoxStyles();
+// The boxes that follow take this style, as they would on a system with or without visual
+// styles; false where the system here cannot draw it (the test then skips).
+bool UseBoxStyle(BoxStyle style);
+// What the open box shows, read from its window (call inside whileOpen).
+std::optional<BoxSeen> ReadOpenBox();
 // The open box's whole window, frame included, in screen coordinates (call inside whileOpen).
 TRect OpenBoxFrame();
 // Whether the open box's frame offers to minimise or maximise it, as the window system tells
@@ -98,4 +110,10 @@ inline void PrintTo(const TRect& r, std::ostream* os) {
 
 namespace driver {
 inline void PrintTo(Dismiss how, std::ostream* os) { *os << static_cast<int>(how); }
+inline void PrintTo(Icon icon, std::ostream* os) {
+  *os << (icon == Icon::None ? "no icon" : icon == Icon::Error ? "the error icon" : "another icon");
+}
+inline void PrintTo(BoxStyle style, std::ostream* os) {
+  *os << (style == BoxStyle::Styled ? "Styled" : "Plain");
+}
 }  // namespace driver

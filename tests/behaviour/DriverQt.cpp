@@ -171,6 +171,16 @@ bool Placed(QMessageBox* box) {
 
 }  // namespace
 
+// Qt draws its boxes one way, in the style of the platform it runs on.
+std::vector<BoxStyle> BoxStyles() { return {BoxStyle::Styled}; }
+
+bool UseBoxStyle(BoxStyle style) { return style == BoxStyle::Styled; }
+
+std::optional<BoxSeen> ReadOpenBox() {
+  if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return Read(box);
+  return std::nullopt;
+}
+
 std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
                                const std::function<void()>& whileOpen) {
   std::optional<BoxSeen> seen;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
+#include "Faults.h"
 #include "Win32WidgetSet.h"
 
 using forms::win32::ControlOf;
@@ -178,8 +179,18 @@ bool OthersDisabled(HWND box) {
   return all && IsWindowEnabled(box);
 }
 
+// A task dialog's procedure is the common controls' own; a message box's is the system's.
+BoxStyle StyleOf(HWND box) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(GetWindowLongPtrW(box, DWLP_DLGPROC)), &module);
+  return module && module == GetModuleHandleW(L"comctl32.dll") ? BoxStyle::Styled : BoxStyle::Plain;
+}
+
 BoxSeen Read(HWND box) {
   BoxSeen seen;
+  seen.Style = StyleOf(box);
   seen.Caption = TextOf(box);
   const HICON errorIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_ERROR));
   for (HWND child : Children(box)) {
@@ -316,6 +327,26 @@ std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
   gWatch = outer;
   ProcessEvents();
   return watch.Seen;
+}
+
+std::vector<BoxStyle> BoxStyles() { return {BoxStyle::Styled, BoxStyle::Plain}; }
+
+bool UseBoxStyle(BoxStyle style) {
+  forms::faults::WithdrawVisualStyles(style == BoxStyle::Plain);
+  if (style == BoxStyle::Plain) return true;
+  // Task dialogs are drawn where version 6 common controls are loaded and the system's visual
+  // style is on, as the manifest and a default Wine prefix (the "Light" theme) have it.
+  const HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
+  const auto active = uxtheme ? reinterpret_cast<BOOL(WINAPI*)()>(reinterpret_cast<void*>(
+                                    GetProcAddress(uxtheme, "IsThemeActive")))
+                              : nullptr;
+  const HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+  return active && active() && controls && GetProcAddress(controls, "TaskDialogIndirect");
+}
+
+std::optional<BoxSeen> ReadOpenBox() {
+  if (const HWND box = OpenBox()) return Read(box);
+  return std::nullopt;
 }
 
 TRect OpenBoxFrame() {

@@ -14,15 +14,16 @@
 #endif
 
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 
 #include "FailingAllocator.h"
 #include "WindowSystemFaults.h"
 #include "Program.h"
-#include "Wine.h"
 
 using driver::Dismiss;
 using testing_support::FailNextAllocation;
@@ -153,10 +154,11 @@ TEST_F(FailureTest, Button1WhenTheWindowCannotBeShown) {
 
 namespace {
 
-// Runs the program's start with a failure injected (see StartupFailureMain.cpp); returns its
-// exit code, with what it wrote to stderr in output. A run that does not end within the
-// deadline fails the test and is killed.
-int RunStartWithFailure(const char* fault, std::string& output) {
+// Runs the program's start with a failure injected and its boxes in a style (see
+// StartupFailureMain.cpp); returns its exit code, with what it wrote to stderr in output. A run
+// that does not end within the deadline fails the test and is killed.
+int RunStartWithFailure(const char* fault, driver::BoxStyle style, std::string& output) {
+  const std::string styleName = ::testing::PrintToString(style);
   const std::string log = ::testing::TempDir() + "startup-failure.log";
   int code = -1;
 #ifdef _WIN32
@@ -167,8 +169,8 @@ int RunStartWithFailure(const char* fault, std::string& output) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdError = err;
-  String line =
-      u"\"" + forms::FromUtf8(ORVEX_STARTUP_FAILURE_EXE) + u"\" " + forms::FromUtf8(fault);
+  String line = u"\"" + forms::FromUtf8(ORVEX_STARTUP_FAILURE_EXE) + u"\" " +
+                forms::FromUtf8(fault) + u" " + forms::FromUtf8(styleName);
   std::wstring command(line.begin(), line.end());
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
@@ -196,7 +198,8 @@ int RunStartWithFailure(const char* fault, std::string& output) {
   posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string exe = ORVEX_STARTUP_FAILURE_EXE;
   std::string arg = fault;
-  char* argv[] = {exe.data(), arg.data(), nullptr};
+  std::string styleArg = styleName;
+  char* argv[] = {exe.data(), arg.data(), styleArg.data(), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -228,26 +231,122 @@ int RunStartWithFailure(const char* fault, std::string& output) {
 
 }  // namespace
 
-TEST(StartUpFailure, TheRunTimeBoxAndExitCode1) {
-  const String exe = forms::FromUtf8(ORVEX_STARTUP_FAILURE_EXE);
-  const std::string module = forms::ToUtf8(exe.substr(exe.find_last_of(u"/\\") + 1));
-  const std::string address = " at [0-9A-F]{" + std::to_string(sizeof(void*) * 2) + "}\\.\r\n";
-  const std::string header = "-{27}\r\nApplication Error\r\n-{27}\r\n";
-  const std::string footer = "\r\n-{27}\r\nOK   \r\n-{27}\r\n";
-  const std::string osError = header + "Exception EOSError in module " + module + address +
-                              "System Error\\.  Code: " + std::to_string(kWindowSystemError) +
-                              "\\.\r\n[^\r]+\\.\r\n" + footer;
-  const std::pair<const char*, std::string> cases[] = {
-      {"construction", osError},
-      {"showing", osError},
-      {"memory", header + "Exception EOutOfMemory in module " + module + address +
-                     "Out of memory\\.\r\n" + footer},
-  };
-  for (const auto& [fault, expected] : cases) {
-    std::string output;
-    EXPECT_EQ(RunStartWithFailure(fault, output), 1) << fault;
-    // The box's text is read through its Ctrl+C copy, which Wine's message box lacks.
-    if (testing_support::RunningUnderWine()) continue;
-    EXPECT_TRUE(std::regex_search(output, std::regex(expected))) << fault << ":\n" << output;
+#ifdef _WIN32
+// The executable's image as the loader lays it out, read from its file: where the box says a
+// failure happened can be looked up in it.
+class Image {
+public:
+  explicit Image(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    FFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const auto* dos = At<IMAGE_DOS_HEADER>(0);
+    if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE) return;
+    const auto* nt = At<IMAGE_NT_HEADERS>(static_cast<size_t>(dos->e_lfanew));
+    if (!nt || nt->Signature != IMAGE_NT_SIGNATURE) return;
+    FSize = nt->OptionalHeader.SizeOfImage;
+    const size_t sections = static_cast<size_t>(dos->e_lfanew) +
+                            offsetof(IMAGE_NT_HEADERS, OptionalHeader) +
+                            nt->FileHeader.SizeOfOptionalHeader;
+    for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i)
+      if (const auto* section =
+              At<IMAGE_SECTION_HEADER>(sections + i * sizeof(IMAGE_SECTION_HEADER)))
+        FSections.push_back(*section);
   }
+
+  // SizeOfImage: every address of the module lies below it, relative to its start.
+  std::uintptr_t Size() const { return FSize; }
+
+  // Where a call instruction (call rel32) that ends just before the address goes, relative to
+  // the module's start; nothing when the address is not in code just after such a call.
+  std::optional<std::uintptr_t> CallEndingAt(std::uintptr_t address) const {
+    for (const IMAGE_SECTION_HEADER& section : FSections) {
+      if (!(section.Characteristics & IMAGE_SCN_MEM_EXECUTE)) continue;
+      if (address < section.VirtualAddress + 5 ||
+          address > section.VirtualAddress + section.SizeOfRawData)
+        continue;
+      const size_t at = section.PointerToRawData + (address - section.VirtualAddress);
+      if (at > FFile.size() || FFile[at - 5] != 0xE8) return std::nullopt;
+      std::int32_t relative;
+      std::memcpy(&relative, &FFile[at - 4], sizeof relative);
+      return address + static_cast<std::uintptr_t>(static_cast<std::intptr_t>(relative));
+    }
+    return std::nullopt;
+  }
+
+private:
+  template <class T>
+  const T* At(size_t offset) const {
+    return offset + sizeof(T) <= FFile.size() ? reinterpret_cast<const T*>(&FFile[offset])
+                                              : nullptr;
+  }
+
+  std::vector<unsigned char> FFile;
+  std::uintptr_t FSize = 0;
+  std::vector<IMAGE_SECTION_HEADER> FSections;
+};
+#endif
+
+// The box the run-time shows when a failure leaves the program's start, read from its window,
+// and the exit code. Its address is checked against the executable's image where the test can
+// read it (Windows): inside the image, just after a call, and every failure's call goes to the
+// same function, the one that raises.
+class StartUpFailure : public ::testing::TestWithParam<driver::BoxStyle> {};
+
+TEST_P(StartUpFailure, TheRunTimeBoxAndExitCode1) {
+  const String exe = forms::FromUtf8(ORVEX_STARTUP_FAILURE_EXE);
+  const std::string module = std::regex_replace(
+      forms::ToUtf8(exe.substr(exe.find_last_of(u"/\\") + 1)), std::regex("\\."), "\\.");
+  const std::string header = "(?:^|\n)style: " + ::testing::PrintToString(GetParam()) +
+                             "\ncaption: Application Error\nicon: error\nbuttons: OK\ntext:\n";
+  const std::string digits = std::to_string(sizeof(void*) * 2);
+  const std::string osError =
+      "System Error\\.  Code: " + std::to_string(kWindowSystemError) + "\\.\r\n[^\r]+\\.\r\n";
+  struct Case {
+    const char* fault;
+    const char* className;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"construction", "EOSError", osError},
+      {"showing", "EOSError", osError},
+      {"memory", "EOutOfMemory", "Out of memory\\.\r\n"},
+#ifdef _WIN32
+      // Raised inside the C++ library, which the Windows build links into the executable (on
+      // Linux it is a module of its own, and a sanitizer's allocator stands in for it).
+      {"library-memory", "EOutOfMemory", "Out of memory\\.\r\n"},
+#endif
+  };
+#ifdef _WIN32
+  const Image image(ORVEX_STARTUP_FAILURE_EXE);
+  ASSERT_GT(image.Size(), 0u) << "cannot read the image of " << ORVEX_STARTUP_FAILURE_EXE;
+  std::set<std::uintptr_t> raisers;
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    std::string output;
+    const int code = RunStartWithFailure(c.fault, GetParam(), output);
+    if (code == 4) GTEST_SKIP() << "the system here draws no such boxes: " << output;
+    EXPECT_EQ(code, 1);
+    std::smatch found;
+    const std::regex expected(header + "Exception " + c.className + " in module " + module +
+                              " at ([0-9A-F]{" + digits + "})\\.\r\n" + c.message + "$");
+    // What the toolkit itself writes to stderr comes first.
+    if (!std::regex_search(output, found, expected)) {
+      ADD_FAILURE() << "the box read:\n" << output;
+      continue;
+    }
+#ifdef _WIN32
+    const std::uintptr_t address = std::stoull(found[1].str(), nullptr, 16);
+    EXPECT_LT(address, image.Size()) << "the address is outside the module's image";
+    const auto raiser = image.CallEndingAt(address);
+    EXPECT_TRUE(raiser.has_value()) << std::hex << address << " does not follow a call";
+    if (raiser) raisers.insert(*raiser);
+#endif
+  }
+#ifdef _WIN32
+  EXPECT_EQ(raisers.size(), 1u) << "the failures' calls go to different functions";
+#endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, StartUpFailure, ::testing::ValuesIn(driver::BoxStyles()),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });

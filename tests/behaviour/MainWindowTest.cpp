@@ -127,20 +127,30 @@ std::string DismissName(Dismiss how) {
   return "";
 }
 
-class MessageBoxDismissal : public ProgramTest, public ::testing::WithParamInterface<Dismiss> {};
+std::string StyleName(driver::BoxStyle style) { return ::testing::PrintToString(style); }
+
+// A test of a box, run on each style the backend draws boxes in.
+template <class Param>
+class BoxTest : public ProgramTest, public ::testing::WithParamInterface<Param> {};
+
+using MessageBoxDismissal = BoxTest<std::tuple<driver::BoxStyle, Dismiss>>;
 
 TEST_P(MessageBoxDismissal, BoxIsTheTitledModalOkBoxAndFocusComesBack) {
-  // Windows dismisses a box whose only button is OK with Escape too; Wine's message box
-  // answers Escape only where it has a Cancel button, so that road cannot be walked there.
-  if (GetParam() == Dismiss::Escape && testing_support::RunningUnderWine())
-    GTEST_SKIP() << "Wine's message box ignores Escape without a Cancel button";
+  const auto [style, how] = GetParam();
+  if (!driver::UseBoxStyle(style))
+    GTEST_SKIP() << "the system here draws no " << StyleName(style) << " boxes";
+  // Windows' task dialog takes Escape as its close box when it allows cancelling; Wine's
+  // answers Escape only with a button whose id is IDCANCEL, which a box with OK alone lacks.
+  if (style == driver::BoxStyle::Styled && how == Dismiss::Escape &&
+      testing_support::RunningUnderWine())
+    GTEST_SKIP() << "Wine's task dialog ignores Escape without a Cancel button";
   Open(Form1->Button3);
   Form1->Button4->SetFocus();
   driver::Activate(Form1);
   ASSERT_EQ(driver::ActiveWindowForm(), Form1);
 
   size_t windowsWhileOpen = 0;
-  const auto box = driver::WithBox([] { driver::Click(Form1->Button4); }, GetParam(),
+  const auto box = driver::WithBox([] { driver::Click(Form1->Button4); }, how,
                                    [&] {
                                      ExpectCentredOnMonitorOf(Form1);
                                      ExpectNeitherMinimiseNorMaximise();
@@ -150,6 +160,7 @@ TEST_P(MessageBoxDismissal, BoxIsTheTitledModalOkBoxAndFocusComesBack) {
                                      windowsWhileOpen = SecondaryWindows().size();
                                    });
   ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->Style, style);
   EXPECT_EQ(box->Caption, u"Orvex");
   EXPECT_EQ(box->Text, u"真");
   EXPECT_EQ(box->Icon, driver::Icon::None);
@@ -167,19 +178,30 @@ TEST_P(MessageBoxDismissal, BoxIsTheTitledModalOkBoxAndFocusComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, MessageBoxDismissal,
-                         ::testing::Values(Dismiss::Ok, Dismiss::Enter, Dismiss::Escape,
-                                           Dismiss::CloseBox),
-                         [](const auto& info) { return DismissName(info.param); });
+                         ::testing::Combine(::testing::ValuesIn(driver::BoxStyles()),
+                                            ::testing::Values(Dismiss::Ok, Dismiss::Enter,
+                                                              Dismiss::Escape, Dismiss::CloseBox)),
+                         [](const auto& info) {
+                           return StyleName(std::get<0>(info.param)) +
+                                  DismissName(std::get<1>(info.param));
+                         });
 
-TEST_F(ProgramTest, CtrlCCopiesTheBoxInTheFamiliarLayout) {
-  // Windows' own boxes copy themselves on Ctrl+C; Wine's message box has no such copy.
-  if (testing_support::RunningUnderWine()) GTEST_SKIP() << "Wine's message box does not copy";
+using BoxCopy = BoxTest<driver::BoxStyle>;
+
+TEST_P(BoxCopy, CtrlCCopiesTheBoxInTheFamiliarLayout) {
+  if (!driver::UseBoxStyle(GetParam()))
+    GTEST_SKIP() << "the system here draws no " << StyleName(GetParam()) << " boxes";
   String copied;
-  driver::WithBox([] { driver::Click(Form1->Button4); }, Dismiss::Ok,
-                  [&] { copied = driver::CopyOpenBox(); });
+  const auto box = driver::WithBox([] { driver::Click(Form1->Button4); }, Dismiss::Ok,
+                                   [&] { copied = driver::CopyOpenBox(); });
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->Style, GetParam());
   const String rule = u"---------------------------\r\n";
   EXPECT_EQ(copied, rule + u"Orvex\r\n" + rule + u"假\r\n" + rule + u"OK   \r\n" + rule);
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, BoxCopy, ::testing::ValuesIn(driver::BoxStyles()),
+                         [](const auto& info) { return StyleName(info.param); });
 
 TEST_F(ProgramTest, FirstActivationFocusesTheMemoWithTheCaretAtTheStart) {
   EXPECT_EQ(driver::ActiveWindowForm(), Form1);
@@ -251,7 +273,11 @@ TEST_F(ProgramTest, FocusIsRememberedWhenTheWindowIsActivatedAgain) {
                     "the focus to come back to Button3 when Form1 is active again");
 }
 
-TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
+using ErrorBox = BoxTest<driver::BoxStyle>;
+
+TEST_P(ErrorBox, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
+  if (!driver::UseBoxStyle(GetParam()))
+    GTEST_SKIP() << "the system here draws no " << StyleName(GetParam()) << " boxes";
   struct Case {
     std::function<void()> fail;
     const char16_t* message;
@@ -270,6 +296,7 @@ TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
     Form1->Button2->OnClick = [&c](TObject*) { c.fail(); };
     const auto box = driver::WithBox([] { driver::Click(Form1->Button2); }, Dismiss::Ok);
     ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->Style, GetParam());
     EXPECT_EQ(box->Text, c.message);
     EXPECT_EQ(box->Caption, u"Orvex");
     EXPECT_EQ(box->Icon, driver::Icon::Error);
@@ -282,6 +309,9 @@ TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
   Open(Form1->Button3);
   EXPECT_EQ(Report(), u"真");
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, ErrorBox, ::testing::ValuesIn(driver::BoxStyles()),
+                         [](const auto& info) { return StyleName(info.param); });
 
 // With two monitors side by side, Button4's box opens centred on the monitor its window was
 // moved to, not on the primary one. Runs where the window system has two monitors (the

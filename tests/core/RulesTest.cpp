@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Platform.h"
 #include "Rules.h"
@@ -81,6 +82,40 @@ TEST(ErrorBox, SystemErrorText) {
   EXPECT_EQ(OSErrorMessage(1400, u"Invalid window handle."),
             u"System Error.  Code: 1400.\r\nInvalid window handle.");
   EXPECT_EQ(OSErrorMessage(0, u""), u"System Error.  Code: 0.\r\n");
+}
+
+TEST(StartupErrorBox, TextWithTheModuleAndTheAddressInHex) {
+  struct Case {
+    const char* className;
+    std::uintptr_t address;
+    const char16_t* message;
+    int digits;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      // The 32-bit build's eight digits.
+      {"EOutOfMemory", 0x1A2B, u"Out of memory", 8,
+       u"Exception EOutOfMemory in module Orvex.exe at 00001A2B.\r\nOut of memory.\r\n"},
+      {"EOSError", 0x0042F3C1, u"System Error.  Code: 1816.\r\nNot enough quota.", 8,
+       u"Exception EOSError in module Orvex.exe at 0042F3C1.\r\n"
+       u"System Error.  Code: 1816.\r\nNot enough quota.\r\n"},
+      {"Exception", 0xFFFFFFFF, u"", 8,
+       u"Exception Exception in module Orvex.exe at FFFFFFFF.\r\n\r\n"},
+      // A full stop after any other last character, unlike the event loop's box.
+      {"Exception", 0x10, u"Ends in a comma,", 8,
+       u"Exception Exception in module Orvex.exe at 00000010.\r\nEnds in a comma,.\r\n"},
+      {"Exception", 0x10, u"Loud!", 8,
+       u"Exception Exception in module Orvex.exe at 00000010.\r\nLoud!.\r\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StartupErrorText(c.className, u"Orvex.exe", c.address, c.message, c.digits), c.text)
+        << c.className << " " << ToUtf8(c.message);
+#if UINTPTR_MAX > 0xFFFFFFFFu
+  // The 64-bit build's sixteen.
+  EXPECT_EQ(
+      StartupErrorText("EOutOfMemory", u"Orvex.exe", 0x140005DF9, u"Out of memory", 16),
+      u"Exception EOutOfMemory in module Orvex.exe at 0000000140005DF9.\r\nOut of memory.\r\n");
+#endif
 }
 
 TEST(MessageBox, ClipboardLayout) {

@@ -1,10 +1,12 @@
 // Modal boxes as task dialogs where version 6 common controls draw with the system's visual
-// style, as message boxes otherwise; placed as the core says. Both already copy their text on
-// Ctrl+C by themselves; the clipboard is written here only when the core asks.
+// style, as message boxes otherwise; placed as the core says. The keys pressed in either go to
+// the core first, which copies the box on Ctrl+C in one layout whichever kind it is.
 #include <cstring>
 #include <vector>
 
+#include "Faults.h"
 #include "Win32WidgetSet.h"
+#include "WidgetSetEvents.h"
 
 #include <commctrl.h>
 
@@ -107,16 +109,59 @@ int ShowMessageBox(const BoxSpec& spec) {
   return 0;
 }
 
+// Every message of a box's own loop passes this filter before the dialog handles it. A key the
+// core takes is not handled further: a task dialog would copy itself in a layout of its own,
+// and Wine's boxes copy nothing.
+thread_local const BoxSpec* gKeysFor = nullptr;
+thread_local HHOOK gKeyHook = nullptr;
+
+LRESULT CALLBACK KeyFilter(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  if (code >= 0 && gKeysFor && msg->message == WM_KEYDOWN &&
+      events::BoxKey(
+          *gKeysFor, msg->wParam == 'C' ? Key::C : Key::Other,
+          {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0}))
+    return TRUE;
+  return CallNextHookEx(gKeyHook, code, wParam, lParam);
+}
+
+// Sends the keys of the box to the core while it is open; a box opened from within another
+// takes them over until it closes.
+class BoxKeys {
+public:
+  explicit BoxKeys(const BoxSpec& spec) : FOuter(gKeysFor) {
+    gKeysFor = &spec;
+    if (!gKeyHook) {
+      gKeyHook = SetWindowsHookExW(WH_MSGFILTER, KeyFilter, nullptr, GetCurrentThreadId());
+      FHooked = gKeyHook != nullptr;
+    }
+  }
+  ~BoxKeys() {
+    gKeysFor = FOuter;
+    if (FHooked) {
+      UnhookWindowsHookEx(gKeyHook);
+      gKeyHook = nullptr;
+    }
+  }
+  BoxKeys(const BoxKeys&) = delete;
+  BoxKeys& operator=(const BoxKeys&) = delete;
+
+private:
+  const BoxSpec* FOuter;
+  bool FHooked = false;
+};
+
 bool TaskDialogsDrawn() {
   const NewerApi& api = Api();
-  return api.TaskDialogIndirect && api.IsAppThemed && api.IsThemeActive && api.IsAppThemed() &&
-         api.IsThemeActive();
+  return !faults::VisualStylesWithdrawn() && api.TaskDialogIndirect && api.IsAppThemed &&
+         api.IsThemeActive && api.IsAppThemed() && api.IsThemeActive();
 }
 
 }  // namespace
 
 int Win32WidgetSet::ShowBox(const BoxSpec& spec) {
   const DisabledWindows disabled(HwndOf(spec.Owner));
+  const BoxKeys keys(spec);
   return TaskDialogsDrawn() ? ShowTaskDialog(spec) : ShowMessageBox(spec);
 }
 
