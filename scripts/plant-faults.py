@@ -321,6 +321,21 @@ FAULTS = [
           "src/forms/win32/Win32Window.cpp",
           "        PostMessageW(window, kRaiseOwned, 0, 0);\n",
           ""),
+    Fault("win32-startup-maximized-ignored",
+          "started with a request to show it maximised, the main window comes up normal",
+          "src/forms/win32/Win32Window.cpp",
+          "::ShowWindow(window, SW_SHOWMAXIMIZED);",
+          "::ShowWindow(window, SW_SHOW);"),
+    Fault("win32-startup-minimized-activates",
+          "started minimised without activation, the main window is activated all the same",
+          "src/forms/win32/Win32Window.cpp",
+          "::ShowWindow(window, SW_SHOWMINNOACTIVE);",
+          "::ShowWindow(window, SW_SHOWMINIMIZED);"),
+    Fault("win32-startup-request-dropped",
+          "any other start-up request (`start /min`) is dropped: the main window comes up normal",
+          "src/forms/win32/Win32Window.cpp",
+          "::ShowWindow(window, StartupShowCommand());",
+          "::ShowWindow(window, SW_SHOW);"),
 ]
 
 

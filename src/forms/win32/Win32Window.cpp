@@ -286,6 +286,16 @@ void Win32WidgetSet::ShowWindow(Handle handle, ShowState state) {
       SetForegroundWindow(window);
       break;
     case ShowState::MinimizedNoActivate: ::ShowWindow(window, SW_SHOWMINNOACTIVE); break;
+    case ShowState::SystemDefault:
+      // Windows shows a program's first window as the program was started, whatever the
+      // program asks in its first ShowWindow; Wine does not (it takes even SW_SHOWDEFAULT for
+      // SW_SHOWNORMAL), so the request is passed on as it came. Brought to the front only
+      // where it activated the window and left it on screen: activating a minimised window
+      // again would have an X window manager restore it.
+      ::ShowWindow(window, StartupShowCommand());
+      if (GetActiveWindow() == window && IsWindowVisible(window) && !IsIconic(window))
+        SetForegroundWindow(window);
+      break;
   }
 }
 
