@@ -321,6 +321,14 @@ FAULTS = [
           "src/forms/win32/Win32Window.cpp",
           "        PostMessageW(window, kRaiseOwned, 0, 0);\n",
           ""),
+    Fault("win32-activation-restacks-main-window",
+          "the activated window is put on top again along with its owned windows: under Wine "
+          "with a window manager that sends back a position read mid-animation, and the "
+          "restored main window leaves the screen",
+          "src/forms/win32/Win32Window.cpp",
+          "  constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;\n",
+          "  constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;\n"
+          "  if (!owned.empty()) SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kOnlyOrder);\n"),
     Fault("win32-startup-maximized-ignored",
           "started with a request to show it maximised, the main window comes up normal",
           "src/forms/win32/Win32Window.cpp",
