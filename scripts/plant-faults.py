@@ -375,6 +375,29 @@ FAULTS = [
           "src/forms/PlatformWindows.cpp",
           "  gThrowSite = __builtin_return_address(0);\n",
           "  gThrowSite = static_cast<const char*>(__builtin_return_address(0)) - 1;\n"),
+    Fault("win32-activation-restacks-main-window",
+          "the activated window is put on top again along with its owned windows: under Wine "
+          "with a window manager that sends back a position read mid-animation, and the "
+          "restored main window leaves the screen",
+          "src/forms/win32/Win32Window.cpp",
+          "  constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;\n",
+          "  constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;\n"
+          "  if (!owned.empty()) SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kOnlyOrder);\n"),
+    Fault("win32-startup-maximized-ignored",
+          "started with a request to show it maximised, the main window comes up normal",
+          "src/forms/win32/Win32Window.cpp",
+          "::ShowWindow(window, SW_SHOWMAXIMIZED);",
+          "::ShowWindow(window, SW_SHOW);"),
+    Fault("win32-startup-minimized-activates",
+          "started minimised without activation, the main window is activated all the same",
+          "src/forms/win32/Win32Window.cpp",
+          "::ShowWindow(window, SW_SHOWMINNOACTIVE);",
+          "::ShowWindow(window, SW_SHOWMINIMIZED);"),
+    Fault("win32-startup-request-dropped",
+          "any other start-up request (`start /min`) is dropped: the main window comes up normal",
+          "src/forms/win32/Win32Window.cpp",
+          "::ShowWindow(window, StartupShowCommand());",
+          "::ShowWindow(window, SW_SHOW);"),
 ]
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds both Windows executables and runs the Windows suites: the resource test on both,
-# and the tests that run programs (core rules, behaviour, failures, smoke) under wine64 on a
-# private Xvfb server.
+# and the tests that run programs (core rules, behaviour, failures, start-up requests, smoke)
+# under wine64 on a private Xvfb server. The minimise-and-restore test brings its own Xvfb,
+# window manager and Wine prefix (tests/program/without-virtual-desktop.sh).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh || exit 1

@@ -18,7 +18,10 @@ using Handle = NativeWindow*;
 
 enum class SystemColor { BtnFace, Window, WindowText };
 enum class BoxIcon { None, Error };
-enum class ShowState { Normal, Maximized, MinimizedNoActivate };
+// How a window is shown. SystemDefault is the state the window system gives a program's first
+// window from the request the program was started with, where the program itself looks at no
+// request other than maximised and minimised without activation.
+enum class ShowState { Normal, Maximized, MinimizedNoActivate, SystemDefault };
 
 struct FontSpec {
   String Name;

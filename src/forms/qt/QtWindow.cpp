@@ -224,6 +224,7 @@ void QtWidgetSet::ShowWindow(Handle window, ShowState state) {
   const auto declareOwner = qScopeGuard([widget] { x11::DeclareOwner(widget); });
   switch (state) {
     case ShowState::Normal:
+    case ShowState::SystemDefault:  // no start-up request reaches a Qt program
       widget->show();
       widget->raise();
       widget->activateWindow();

@@ -75,15 +75,20 @@ void Win32WidgetSet::Finalize() {
   FInitialized = false;
 }
 
-ShowState Win32WidgetSet::StartupShowState() {
+int StartupShowCommand() {
   STARTUPINFOW info{};
   info.cb = sizeof(info);
   GetStartupInfoW(&info);
-  if (!(info.dwFlags & STARTF_USESHOWWINDOW)) return ShowState::Normal;
-  switch (info.wShowWindow) {
+  return (info.dwFlags & STARTF_USESHOWWINDOW) ? info.wShowWindow : SW_SHOWNORMAL;
+}
+
+ShowState Win32WidgetSet::StartupShowState() {
+  switch (StartupShowCommand()) {
+    case SW_SHOWNORMAL: return ShowState::Normal;
     case SW_SHOWMAXIMIZED: return ShowState::Maximized;
     case SW_SHOWMINNOACTIVE: return ShowState::MinimizedNoActivate;
-    default: return ShowState::Normal;
+    // Any other request (minimised from `start /min`, say) is the system's to apply.
+    default: return ShowState::SystemDefault;
   }
 }
 

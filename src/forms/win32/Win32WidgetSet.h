@@ -32,6 +32,10 @@ TWinControl* ControlOf(HWND window);
 // Raises EOSError for the calling thread's last error.
 [[noreturn]] void RaiseLastOSError();
 
+// The show command the process was started with (STARTUPINFO.wShowWindow), or SW_SHOWNORMAL
+// when it was given none.
+int StartupShowCommand();
+
 // Functions of newer systems, looked up at run time so the program still starts without them.
 struct NewerApi {
   UINT(WINAPI* GetDpiForWindow)(HWND) = nullptr;

@@ -59,13 +59,21 @@ bool IsTopLevel(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) & WS
 
 // An active window is on top with its owned windows in front of it, in their own order.
 // Windows raises them together by itself; Wine leaves an owned window behind its owner when
-// the owner comes up for another owned window (a box), so the order is put right here too.
+// the owner comes up for another owned window (a box), so the order is put right here too,
+// on every activation of a window that owns visible windows (under Wine the order can come
+// apart after the activation, as a box closes, when only the windows' own order was checked).
+//
+// Only the owned windows are moved, never the activated window itself, which the activation
+// has put on top already: under Wine every SetWindowPos sends the window's position to the X
+// server, even one that changes only the order, and right after a window manager restores a
+// window Wine holds a position it read in the middle of the window manager's animation. Sent
+// back then, that position would move the restored main window off the screen.
 BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
   reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
   return TRUE;
 }
 
-void RaiseWithOwnedWindows(HWND window) {
+void RaiseOwnedWindows(HWND window) {
   // The top-level windows from the top down, in one request to the system rather than one per
   // window: with a thousand windows open, a walk window by window on every activation made
   // opening a window cost in proportion to the windows open.
@@ -74,10 +82,7 @@ void RaiseWithOwnedWindows(HWND window) {
   std::vector<HWND> owned;  // topmost first
   for (HWND w : order)
     if (w != window && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == window) owned.push_back(w);
-  // A window that owns none and is on top already, as a window just opened is: nothing moves.
-  if (owned.empty() && !order.empty() && order.front() == window) return;
   constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kOnlyOrder);
   for (auto it = owned.rbegin(); it != owned.rend(); ++it)
     SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kOnlyOrder);
 }
@@ -86,7 +91,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   TWinControl* control = ControlOf(window);
   switch (message) {
     case kRaiseOwned:
-      if (GetActiveWindow() == window) RaiseWithOwnedWindows(window);
+      if (GetActiveWindow() == window) RaiseOwnedWindows(window);
       return 0;
     case WM_CLOSE:
       // The core decides what closing means; the window must not destroy itself.
@@ -303,6 +308,16 @@ void Win32WidgetSet::ShowWindow(Handle handle, ShowState state) {
       SetForegroundWindow(window);
       break;
     case ShowState::MinimizedNoActivate: ::ShowWindow(window, SW_SHOWMINNOACTIVE); break;
+    case ShowState::SystemDefault:
+      // Windows shows a program's first window as the program was started, whatever the
+      // program asks in its first ShowWindow; Wine does not (it takes even SW_SHOWDEFAULT for
+      // SW_SHOWNORMAL), so the request is passed on as it came. Brought to the front only
+      // where it activated the window and left it on screen: activating a minimised window
+      // again would have an X window manager restore it.
+      ::ShowWindow(window, StartupShowCommand());
+      if (GetActiveWindow() == window && IsWindowVisible(window) && !IsIconic(window))
+        SetForegroundWindow(window);
+      break;
   }
 }
 

@@ -1,0 +1,139 @@
+// What the test programs that start Orvex.exe share: starting it with a show request, finding
+// its windows, waiting with a deadline for a condition and saying what was last seen, and
+// ending it by closing its main window.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace program {
+
+inline int gFailures = 0;
+
+inline bool Check(bool condition, const std::string& what) {
+  std::printf("%s: %s\n", condition ? "ok" : "FAILED", what.c_str());
+  std::fflush(stdout);
+  if (!condition) ++gFailures;
+  return condition;
+}
+
+// Polls until the condition holds, for up to a minute (a loaded machine is slow, not wrong);
+// when it does not, says what was awaited and what `seen` last described, and counts a
+// failure.
+inline bool WaitFor(
+    const std::function<bool()>& condition, const std::string& what,
+    const std::function<std::string()>& seen = [] { return std::string(); }) {
+  const ULONGLONG deadline = GetTickCount64() + 60000;
+  while (!condition()) {
+    if (GetTickCount64() > deadline) {
+      const std::string last = seen();
+      std::printf("FAILED: timed out after 60 s waiting for %s%s%s\n", what.c_str(),
+                  last.empty() ? "" : "; last seen: ", last.c_str());
+      std::fflush(stdout);
+      ++gFailures;
+      return false;
+    }
+    Sleep(10);
+  }
+  return true;
+}
+
+inline std::wstring TextOf(HWND window) {
+  wchar_t buffer[512] = {};
+  GetWindowTextW(window, buffer, 512);
+  return buffer;
+}
+
+inline std::string Describe(const RECT& r) {
+  char text[96];
+  std::snprintf(text, sizeof(text), "(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+  return text;
+}
+
+inline bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+inline RECT WindowRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+// A running Orvex.exe.
+struct Program {
+  PROCESS_INFORMATION Process{};
+
+  // Starts the executable (a Unix path is taken as Wine shows it, on drive Z:), with the
+  // show request of STARTUPINFO when `useShowWindow` is set.
+  bool Start(const std::string& path, bool useShowWindow, WORD showWindow) {
+    std::wstring exe(path.begin(), path.end());
+    if (!exe.empty() && exe[0] == L'/') exe = L"Z:" + exe;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (useShowWindow) {
+      startup.dwFlags = STARTF_USESHOWWINDOW;
+      startup.wShowWindow = showWindow;
+    }
+    if (!CreateProcessW(exe.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &Process)) {
+      Check(false, "starting " + path + " (error " + std::to_string(GetLastError()) + ")");
+      return false;
+    }
+    return true;
+  }
+
+  // The program's top-level windows with the given caption, visible or not, topmost first.
+  std::vector<HWND> Windows(const std::wstring& caption) const {
+    struct Search {
+      DWORD ProcessId;
+      std::wstring Caption;
+      std::vector<HWND> Found;
+    } search{Process.dwProcessId, caption, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(w, &pid);
+          if (pid == s->ProcessId && TextOf(w) == s->Caption) s->Found.push_back(w);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+  }
+
+  std::vector<HWND> VisibleWindows(const std::wstring& caption) const {
+    std::vector<HWND> visible;
+    for (HWND w : Windows(caption))
+      if (IsWindowVisible(w)) visible.push_back(w);
+    return visible;
+  }
+
+  // Whether the program has handled everything sent before: its loop answers a message.
+  static bool Answers(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 60000, &result) != 0;
+  }
+
+  // Closes the main window as its close box would and checks that the program ends with
+  // exit code 0.
+  void Close(HWND form1, const std::string& name) {
+    if (form1) PostMessageW(form1, WM_CLOSE, 0, 0);
+    const bool ended = WaitForSingleObject(Process.hProcess, 60000) == WAIT_OBJECT_0;
+    DWORD code = 1;
+    GetExitCodeProcess(Process.hProcess, &code);
+    Check(ended && code == 0,
+          name + ": closing the main window ends the program with exit code 0" +
+              (ended ? " (it was " + std::to_string(code) + ")" : " (it ran on)"));
+    if (!ended) TerminateProcess(Process.hProcess, 1);
+    CloseHandle(Process.hThread);
+    CloseHandle(Process.hProcess);
+    Process = {};
+  }
+};
+
+}  // namespace program
