@@ -25,23 +25,6 @@ constexpr int kRounds = 3;  // each way, each setting: a fault that shows one ti
 
 std::wstring gXdotool;  // the Unix program, as Wine names it (Z:...)
 
-HWND Child(HWND parent, const std::wstring& text) {
-  struct Search {
-    std::wstring Text;
-    HWND Found = nullptr;
-  } search{text};
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (program::TextOf(w) != s->Text) return TRUE;
-        s->Found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.Found;
-}
-
 // The X window Wine made for a window (the property its X driver keeps on it), 0 where there
 // is none.
 unsigned long XWindowOf(HWND window) {
@@ -183,7 +166,7 @@ int main(int argc, char** argv) {
           "the main window Form1 to appear in front")) {
     Rounds(program, form1, "Form1 alone");
 
-    const HWND button1 = Child(form1, L"Button1");
+    const HWND button1 = program::Child(form1, L"Button1");
     for (size_t open = 1; open <= 2; ++open) {
       SendMessageW(button1, BM_CLICK, 0, 0);
       WaitFor([&] { return program.VisibleWindows(L"Form2").size() == open; },

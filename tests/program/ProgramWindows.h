@@ -1,6 +1,6 @@
 // What the test programs that start Orvex.exe share: starting it with a show request, finding
-// its windows, waiting with a deadline for a condition and saying what was last seen, and
-// ending it by closing its main window.
+// its windows and controls, waiting with a deadline for a condition and saying what was last
+// seen, and ending it by closing its main window.
 #pragma once
 
 #include <windows.h>
@@ -46,6 +46,56 @@ inline std::wstring TextOf(HWND window) {
   wchar_t buffer[512] = {};
   GetWindowTextW(window, buffer, 512);
   return buffer;
+}
+
+inline std::wstring ClassOf(HWND window) {
+  wchar_t buffer[256] = {};
+  GetClassNameW(window, buffer, 256);
+  return buffer;
+}
+
+// The text in UTF-8, for printing: the C runtime's wide printing gives up on characters
+// outside its locale's code page, and the program's reports are Chinese characters.
+inline std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+// The child windows, in the order the system keeps them.
+inline std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> found;
+  EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM p) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The visible child window with the given text, or null.
+inline HWND Child(HWND parent, const std::wstring& text) {
+  for (HWND w : Children(parent))
+    if (TextOf(w) == text && IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+// The texts of every child window, each followed by "|".
+inline std::wstring ChildTexts(HWND parent) {
+  std::wstring texts;
+  for (HWND w : Children(parent)) texts += TextOf(w) + L"|";
+  return texts;
+}
+
+// The test's exit code after printing the number of failed checks.
+inline int Result() {
+  std::printf("%d failed\n", gFailures);
+  return gFailures == 0 ? 0 : 1;
 }
 
 inline std::string Describe(const RECT& r) {
@@ -113,14 +163,21 @@ struct Program {
     return visible;
   }
 
+  // The box the program has open: a dialog of its process, captioned with its title.
+  HWND OpenBox() const {
+    for (HWND w : VisibleWindows(L"Orvex"))
+      if (ClassOf(w) == L"#32770") return w;
+    return nullptr;
+  }
+
   // Whether the program has handled everything sent before: its loop answers a message.
   static bool Answers(HWND window) {
     DWORD_PTR result = 0;
     return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 60000, &result) != 0;
   }
 
-  // Closes the main window as its close box would and checks that the program ends with
-  // exit code 0.
+  // Closes the main window as its close box would (or, given none, lets whatever closed it
+  // take effect) and checks that the program ends with exit code 0.
   void Close(HWND form1, const std::string& name) {
     if (form1) PostMessageW(form1, WM_CLOSE, 0, 0);
     const bool ended = WaitForSingleObject(Process.hProcess, 60000) == WAIT_OBJECT_0;

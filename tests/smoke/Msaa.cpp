@@ -18,16 +18,20 @@
 #include <string>
 #include <vector>
 
-#include "Probe.h"
+#include "ProgramWindows.h"
 
 namespace {
 
-using probe::Check;
-using probe::Child;
-using probe::OpenBox;
-using probe::Utf8;
-using probe::WaitFor;
-using probe::Windows;
+program::Program gProgram;
+
+// The program's visible windows with the given caption, and its open box.
+std::vector<HWND> Windows(const std::wstring& caption) { return gProgram.VisibleWindows(caption); }
+HWND OpenBox() { return gProgram.OpenBox(); }
+
+using program::Check;
+using program::Child;
+using program::Utf8;
+using program::WaitFor;
 
 bool UnderWine() {
   return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
@@ -135,7 +139,7 @@ std::wstring Button4Says(HWND form1) {
     return L"(no box)";
   CheckReading(Read(box).Name == L"Orvex", "the box is named \"Orvex\"", Read(box));
   std::wstring answer;
-  for (HWND child : probe::Children(box)) {
+  for (HWND child : program::Children(box)) {
     const std::wstring name = Read(child).Name;
     if (name == L"\u771F" || name == L"\u5047") answer = name;
   }
@@ -178,7 +182,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  PROCESS_INFORMATION process = probe::Start(argv[1]);
+  if (!gProgram.Start(argv[1], false, 0)) return 2;
   HWND form1 = nullptr;
   WaitFor([&] { return !Windows(L"Form1").empty() && (form1 = Windows(L"Form1")[0]); },
           "the main window Form1 to appear");
@@ -188,8 +192,8 @@ int main(int argc, char** argv) {
                  "the main window's four buttons are named by their captions",
                  "the main window's four buttons are push buttons");
     HWND memo = nullptr;
-    for (HWND child : probe::Children(form1))
-      if (probe::ClassOf(child) == L"Edit") memo = child;
+    for (HWND child : program::Children(form1))
+      if (program::ClassOf(child) == L"Edit") memo = child;
     const Reading text = Read(memo);
     CheckReading(text.Role == ROLE_SYSTEM_TEXT && text.Value == L"Memo1",
                  "the text area is text holding \"Memo1\"", text);
@@ -215,9 +219,8 @@ int main(int argc, char** argv) {
             "Form2's Button1 closes it");
       CheckAnswer(Button4Says(form1), L"\u5047", "Button4's box reads \u5047 after Form2 closed");
     }
-    PostMessageW(form1, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
-  probe::CheckEndsCleanly(process);
+  gProgram.Close(form1, "the main window closed");
   CoUninitialize();
-  return probe::Result();
+  return program::Result();
 }

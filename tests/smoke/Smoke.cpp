@@ -9,18 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "Probe.h"
+#include "ProgramWindows.h"
 
 namespace {
 
-using probe::Check;
-using probe::Child;
-using probe::ChildTexts;
-using probe::ClassOf;
-using probe::OpenBox;
-using probe::TextOf;
-using probe::WaitFor;
-using probe::Windows;
+program::Program gProgram;
+
+// The program's visible windows with the given caption, and its open box.
+std::vector<HWND> Windows(const std::wstring& caption) { return gProgram.VisibleWindows(caption); }
+HWND OpenBox() { return gProgram.OpenBox(); }
+
+using program::Check;
+using program::Child;
+using program::ChildTexts;
+using program::ClassOf;
+using program::TextOf;
+using program::WaitFor;
 
 void SendAll(std::vector<INPUT> inputs) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: orvex-smoke PATH/Orvex.exe\n");
     return 2;
   }
-  PROCESS_INFORMATION process = probe::Start(argv[1]);
+  if (!gProgram.Start(argv[1], false, 0)) return 2;
 
   HWND form1 = nullptr;
   WaitFor([&] { return !Windows(L"Form1").empty() && (form1 = Windows(L"Form1")[0]); },
@@ -161,12 +165,12 @@ int main(int argc, char** argv) {
     Check(IsWindowVisible(form1), "the main window stays");
     const std::wstring second = Button4Says(form1);
     Check(second == L"\u5047", "Button4 says \u5047");
-    if (second != L"\u5047") std::printf("  it said: %s\n", probe::Utf8(second).c_str());
+    if (second != L"\u5047") std::printf("  it said: %s\n", program::Utf8(second).c_str());
 
     // The box gives the activation back to the main window: Alt+F4 goes to it.
     WaitFor([form1] { return GetForegroundWindow() == form1; }, "Form1 to be in front again");
     AltF4();
   }
-  probe::CheckEndsCleanly(process);
-  return probe::Result();
+  gProgram.Close(nullptr, "Alt+F4 on the main window");
+  return program::Result();
 }
