@@ -321,6 +321,21 @@ FAULTS = [
           "src/forms/win32/Win32Window.cpp",
           "        PostMessageW(window, kRaiseOwned, 0, 0);\n",
           ""),
+    Fault("win32-dpi-change-ignored",
+          "a window moved to a monitor at another DPI keeps its size there",
+          "src/forms/win32/Win32Window.cpp",
+          "      events::DpiChanged(control, HIWORD(wParam));\n",
+          ""),
+    Fault("win32-dpi-change-not-placed",
+          "a window moved to a monitor at another DPI does not go where the system suggests",
+          "src/forms/win32/Win32Window.cpp",
+          "SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,",
+          "SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOMOVE |"),
+    Fault("win32-monitor-dpi-designed",
+          "without GetDpiForWindow every window is made at the designed 96 dpi",
+          "src/forms/win32/Win32Monitors.cpp",
+          "      return static_cast<int>(dpiY);\n  }",
+          "      return 96;\n  }"),
 ]
 
 
@@ -610,13 +625,23 @@ class WindowsBuild(Build):
                              self.scratch, log, 900, self.env)
         if code is None:
             raise SetupError(f"preparing the Wine prefix timed out; see {log}")
+        # The second prefix, at 144 dpi, as scripts/test-windows.sh prepares and serves it.
+        env144 = dict(self.env, WINEPREFIX=str(self.scratch / "build" / "wine-144"),
+                      ORVEX_WINE_DPI="144")
+        wine_run = [str(self.scratch / "scripts" / "wine-run.sh"), "cmd", "/c", "exit"]
+        for command in (wine_run, ["wineserver", "-w"], ["wineserver", "-p"], wine_run):
+            code, _ = run_logged(command, self.scratch, log, 900, env144)
+            if code is None:
+                raise SetupError(f"preparing the Wine prefix at 144 dpi timed out; see {log}")
 
     def stop_wine(self):
         if self.xvfb is None:
             return
-        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60,
-                       check=False)
+        for prefix in ("wine-144", "wine"):
+            subprocess.run(["wineserver", "-k"],
+                           env=dict(self.env, WINEPREFIX=str(self.scratch / "build" / prefix)),
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=60, check=False)
         end_group(self.xvfb)
         self.xvfb = None
 

@@ -35,7 +35,16 @@ rm -f /tmp/orvex-wine-display.$$
 # test ends. The first program prepares the prefix and brings the desktop up.
 wineserver -p >/dev/null 2>&1 </dev/null
 scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 </dev/null
+# The second prefix, whose system runs at 144 dpi, for the scaling tests' second run (see
+# tests/behaviour/win32.cmake): prepared first and left to its server's end, then served the
+# same way.
+prefix144="$PWD/build/wine-144"
+WINEPREFIX="$prefix144" ORVEX_WINE_DPI=144 scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 </dev/null
+WINEPREFIX="$prefix144" wineserver -w
+WINEPREFIX="$prefix144" wineserver -p >/dev/null 2>&1 </dev/null
+WINEPREFIX="$prefix144" ORVEX_WINE_DPI=144 scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 </dev/null
 ctest --preset windows-x64 "$@" || status=1
+WINEPREFIX="$prefix144" wineserver -k 2>/dev/null
 wineserver -k 2>/dev/null
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null

@@ -2,6 +2,8 @@
 # Runs a Windows program under wine64 in the build tree's own Wine prefix, inside Wine's
 # virtual desktop (so windows are activated and focused by Wine itself, with no window
 # manager in between). Prepares the prefix on first use. Needs DISPLAY (Xvfb in tests).
+# ORVEX_WINE_DPI, when set, is the DPI the prefix's system runs at (96 when never set); a
+# prefix keeps the DPI it was given until another is asked for.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 : "${WINEPREFIX:=$root/build/wine}"
@@ -23,5 +25,15 @@ if [ ! -f "$WINEPREFIX/.orvex-fontlink" ]; then
   wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
     /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
   touch "$WINEPREFIX/.orvex-fontlink"
+fi
+if [ -n "${ORVEX_WINE_DPI:-}" ] &&
+   [ "$(cat "$WINEPREFIX/.orvex-dpi" 2>/dev/null)" != "$ORVEX_WINE_DPI" ]; then
+  # Where Wine reads the system's DPI, as Windows keeps it: the user's setting and the
+  # current hardware profile's. Each program reads it when it starts.
+  for key in 'HKCU\Control Panel\Desktop' \
+             'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    wine reg add "$key" /v LogPixels /t REG_DWORD /d "$ORVEX_WINE_DPI" /f >/dev/null 2>&1
+  done
+  echo "$ORVEX_WINE_DPI" >"$WINEPREFIX/.orvex-dpi"
 fi
 exec wine "$@"

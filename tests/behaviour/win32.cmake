@@ -2,7 +2,8 @@
 # programs carry the program's manifest, so they run with the same DPI awareness and common
 # controls as Orvex.exe.
 set(driver DriverWin32.cpp)
-add_executable(behaviour-tests ${driver} ${behaviour_tests})
+# Scaling to the DPI through the messages only Windows sends.
+add_executable(behaviour-tests ${driver} ${behaviour_tests} DpiTest.cpp)
 target_link_libraries(behaviour-tests PRIVATE orvex-units forms-backend orvex-resources
                                               test-main)
 # The program takes its title from its executable's name: named like this, the test program
@@ -33,3 +34,16 @@ gtest_discover_tests(behaviour-tests
   TEST_FILTER "-TwoMonitors.*"  # Wine's desktop is one monitor
   DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT 300 ENVIRONMENT "ORVEX_WALK_STEPS=400")
+
+# The scaling tests once more in a second Wine prefix whose system runs at 144 dpi, one and a
+# half times the designed 96 (scripts/wine-run.sh sets the prefix's DPI from ORVEX_WINE_DPI).
+# One variable in each of ENVIRONMENT and ENVIRONMENT_MODIFICATION: gtest_discover_tests
+# (CMake 3.25) hands a property's list on as separate arguments.
+set(ORVEX_WINE_PREFIX_144 "${PROJECT_SOURCE_DIR}/build/wine-144"
+    CACHE PATH "The Wine prefix at 144 dpi that the scaling tests run in a second time")
+gtest_discover_tests(behaviour-tests
+  TEST_PREFIX "win32.dpi144."
+  TEST_FILTER "Windows/Dpi.*"
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT 300 ENVIRONMENT "ORVEX_WINE_DPI=144"
+             ENVIRONMENT_MODIFICATION "WINEPREFIX=set:${ORVEX_WINE_PREFIX_144}")

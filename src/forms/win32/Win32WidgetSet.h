@@ -43,6 +43,9 @@ struct NewerApi {
   void Load();
 };
 const NewerApi& Api();
+// For tests: while set, window DPIs are found as on a system without GetDpiForWindow
+// (Windows 8.1, Windows 10 before 1607), from the window's monitor.
+void AnswerWithoutDpiForWindow(bool without);  // Win32Monitors.cpp
 
 class Win32WidgetSet final : public WidgetSet {
 public:
