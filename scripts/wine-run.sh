@@ -4,6 +4,11 @@
 # manager in between). Prepares the prefix on first use. Needs DISPLAY (Xvfb in tests).
 # ORVEX_WINE_DPI, when set, is the DPI the prefix's system runs at (96 when never set); a
 # prefix keeps the DPI it was given until another is asked for.
+# ORVEX_WINE_FONTCONFIG, when set as the prefix is made, is the fontconfig file through which
+# every program in that prefix finds the system's fonts (Wine asks fontconfig for them and
+# remembers each face it was once shown, so the file is the prefix's from its start); such a
+# prefix gets no link to a CJK face either. Tests use it to hide the faces with Chinese
+# characters.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 : "${WINEPREFIX:=$root/build/wine}"
@@ -13,6 +18,21 @@ export WINEPREFIX WINEDEBUG
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
   mkdir -p "$WINEPREFIX"
+  if [ -n "${ORVEX_WINE_FONTCONFIG:-}" ]; then
+    echo "$ORVEX_WINE_FONTCONFIG" >"$WINEPREFIX/.orvex-fontconfig"
+    touch "$WINEPREFIX/.orvex-fontlink"  # nothing to link to
+  fi
+fi
+if [ -n "${ORVEX_WINE_FONTCONFIG:-}" ] &&
+   [ "$(cat "$WINEPREFIX/.orvex-fontconfig" 2>/dev/null)" != "$ORVEX_WINE_FONTCONFIG" ]; then
+  echo "wine-run.sh: $WINEPREFIX was made with other fonts; remove it to make it anew" >&2
+  exit 1
+fi
+if [ -f "$WINEPREFIX/.orvex-fontconfig" ]; then
+  FONTCONFIG_FILE=$(cat "$WINEPREFIX/.orvex-fontconfig")
+  export FONTCONFIG_FILE
+fi
+if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
   wineboot -i >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Orvex /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Orvex /d 1280x800 /f >/dev/null 2>&1

@@ -150,6 +150,7 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       break;
     case WM_SETFOCUS: events::FocusIn(control); break;
     case WM_NCDESTROY:
+      ws.ForgetFont(window);
       RemoveWindowSubclass(window, ControlProc, kSubclassId);
       RemovePropW(window, kControlProp);
       break;
@@ -207,6 +208,7 @@ void Win32WidgetSet::DestroyHandle(Handle handle) {
   // Nothing the window reports while it goes may reach its half-destroyed object.
   RemovePropW(window, kControlProp);
   ForgetAnnotations(window);
+  ForgetFont(window);
   DestroyWindow(window);
 }
 
