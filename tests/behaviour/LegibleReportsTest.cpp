@@ -194,10 +194,35 @@ HWND OpenBoxText() {
   return text;
 }
 
+// While it lives, the program draws without the system's visual style, as on a system with
+// themes off: the backend's boxes are then classic message boxes, not task dialogs.
+class WithoutVisualStyles {
+public:
+  WithoutVisualStyles() {
+    if (FSet) FSet(0);
+  }
+  ~WithoutVisualStyles() {
+    if (FSet) FSet(STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS | STAP_ALLOW_WEBCONTENT);
+  }
+  WithoutVisualStyles(const WithoutVisualStyles&) = delete;
+  WithoutVisualStyles& operator=(const WithoutVisualStyles&) = delete;
+
+private:
+  static constexpr DWORD STAP_ALLOW_NONCLIENT = 1, STAP_ALLOW_CONTROLS = 2,
+                         STAP_ALLOW_WEBCONTENT = 4;
+  using SetThemeAppProperties = void(WINAPI*)(DWORD);
+  SetThemeAppProperties FSet = reinterpret_cast<SetThemeAppProperties>(reinterpret_cast<void*>(
+      GetProcAddress(LoadLibraryW(L"uxtheme.dll"), "SetThemeAppProperties")));
+};
+
+// The message box's text control has this id (its own, as the system makes it).
+constexpr int kMessageBoxTextId = 0xFFFF;
+
 // What one control showed of one text.
 struct Shown {
   Ink Drawn;
   bool FaceHasIt = false;  // the face of the control's font has a glyph for each character
+  bool Classic = false;    // shown in a classic message box
 };
 
 // Whether the system's faces with Chinese characters are hidden, and where the texts appear.
@@ -249,17 +274,22 @@ protected:
       });
       return shown;
     }
+    const bool classic = place.ends_with("Classic");
     const auto inBox = [&] {
       const HWND control = OpenBoxText();
       ASSERT_NE(control, nullptr) << "the box has no text control";
+      shown.Classic = GetDlgCtrlID(control) == kMessageBoxTextId;
+      if (classic && !shown.Classic) return;  // the test is skipped
       readWhenDistinct(control, [control] {
         RECT r;
         GetClientRect(control, &r);
         return r;
       });
     };
+    std::optional<WithoutVisualStyles> unstyled;
+    if (classic) unstyled.emplace();
     std::optional<driver::BoxSeen> box;
-    if (place == "Button4Box")
+    if (place.starts_with("Button4Box"))
       box = driver::WithBox([&] { ShowMessagePos(text, -1, -1); }, driver::Dismiss::Ok, inBox);
     else
       box = driver::WithBox([&] { forms::Dispatch([&] { throw Exception(text); }); },
@@ -295,13 +325,19 @@ TEST_P(Legibility, TheReportsAreDrawnWithRealGlyphs) {
   Form1->Button4->SetFocus();
 
   const Shown missing = ShowAndRead(kNoFaceHasIt, {});
+  if (place.ends_with("Classic") && !missing.Classic)
+    GTEST_SKIP() << "Wine draws the program's boxes as task dialogs with the visual styles off "
+                    "for it (SetThemeAppProperties): no classic message box to read here";
   const Shown trueReport = ShowAndRead(u"真", {missing.Drawn});
   const Shown falseReport = ShowAndRead(u"假", {missing.Drawn, trueReport.Drawn});
   EXPECT_TRUE(trueReport.FaceHasIt) << "the face 真 is shown in has no glyph for it";
   EXPECT_TRUE(falseReport.FaceHasIt) << "the face 假 is shown in has no glyph for it";
 }
 
-const std::string kPlaces[] = {"Memo", "Button4Box", "ErrorBox"};
+// A box as the system draws it (a task dialog where visual styles are on), and as a classic
+// message box.
+const std::string kPlaces[] = {"Memo", "Button4Box", "ErrorBox", "Button4BoxClassic",
+                               "ErrorBoxClassic"};
 std::string PlaceName(const ::testing::TestParamInfo<Case>& info) {
   return std::get<1>(info.param);
 }
