@@ -645,19 +645,23 @@ class WindowsBuild(Build):
                              self.scratch, log, 900, self.env)
         if code is None:
             raise SetupError(f"preparing the Wine prefix timed out; see {log}")
-        # The second prefix, at 144 dpi, as scripts/test-windows.sh prepares and serves it.
-        env144 = dict(self.env, WINEPREFIX=str(self.scratch / "build" / "wine-144"),
-                      ORVEX_WINE_DPI="144")
+        # The prefixes at 144 dpi and without CJK faces, as scripts/test-windows.sh makes and
+        # serves them.
+        fontconfig = str(self.scratch / "build" / "windows-x64" / "tests" / "behaviour" /
+                         "without-system-cjk.conf")
         wine_run = [str(self.scratch / "scripts" / "wine-run.sh"), "cmd", "/c", "exit"]
-        for command in (wine_run, ["wineserver", "-w"], ["wineserver", "-p"], wine_run):
-            code, _ = run_logged(command, self.scratch, log, 900, env144)
-            if code is None:
-                raise SetupError(f"preparing the Wine prefix at 144 dpi timed out; see {log}")
+        for prefix, dpi in (("wine-144", "144"), ("wine-without-cjk", "")):
+            env = dict(self.env, WINEPREFIX=str(self.scratch / "build" / prefix),
+                       ORVEX_WINE_DPI=dpi, ORVEX_WINE_FONTCONFIG=fontconfig)
+            for command in (wine_run, ["wineserver", "-w"], ["wineserver", "-p"], wine_run):
+                code, _ = run_logged(command, self.scratch, log, 900, env)
+                if code is None:
+                    raise SetupError(f"preparing the Wine prefix {prefix} timed out; see {log}")
 
     def stop_wine(self):
         if self.xvfb is None:
             return
-        for prefix in ("wine-144", "wine"):
+        for prefix in ("wine-144", "wine-without-cjk", "wine"):
             subprocess.run(["wineserver", "-k"],
                            env=dict(self.env, WINEPREFIX=str(self.scratch / "build" / prefix)),
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

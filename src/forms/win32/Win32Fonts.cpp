@@ -16,6 +16,16 @@ FontSpec InFallbackFace(const FontSpec& spec) {
   return fallback;
 }
 
+// Collects a box's controls that show text (not its icon).
+BOOL CALLBACK AddTextControl(HWND child, LPARAM list) {
+  wchar_t name[16] = {};
+  GetClassNameW(child, name, 16);
+  const auto type = GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK;
+  if (lstrcmpiW(name, L"Static") == 0 && type != SS_ICON && GetWindowTextLengthW(child) > 0)
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+  return TRUE;
+}
+
 }  // namespace
 
 void Win32WidgetSet::AddFallbackFace() {
@@ -96,17 +106,7 @@ void Win32WidgetSet::ShowLegibly(HWND window, std::u16string_view text, bool rep
 
 void Win32WidgetSet::ShowBoxTextLegibly(HWND box) {
   std::vector<HWND> texts;
-  EnumChildWindows(
-      box,
-      [](HWND child, LPARAM list) -> BOOL {
-        wchar_t name[16] = {};
-        GetClassNameW(child, name, 16);
-        const auto type = GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK;
-        if (lstrcmpiW(name, L"Static") == 0 && type != SS_ICON && GetWindowTextLengthW(child) > 0)
-          reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&texts));
+  EnumChildWindows(box, AddTextControl, reinterpret_cast<LPARAM>(&texts));
   for (const HWND text : texts) {
     auto own = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
     if (!own) own = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
