@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
-          googletest wine wine64 xvfb python3-pefile fonts-wqy-microhei
+          googletest wine wine64 xvfb python3-pefile fonts-wqy-microhei fonts-wine
           openbox xdotool x11-utils)  # the last three for the test under a window manager
 missing=()
 for p in "${packages[@]}"; do

@@ -398,6 +398,41 @@ FAULTS = [
           "src/forms/win32/Win32Window.cpp",
           "::ShowWindow(window, StartupShowCommand());",
           "::ShowWindow(window, SW_SHOW);"),
+    Fault("win32-dpi-change-ignored",
+          "a window moved to a monitor at another DPI keeps its size there",
+          "src/forms/win32/Win32Window.cpp",
+          "      events::DpiChanged(control, HIWORD(wParam));\n",
+          ""),
+    Fault("win32-dpi-change-not-placed",
+          "a window moved to a monitor at another DPI does not go where the system suggests",
+          "src/forms/win32/Win32Window.cpp",
+          "SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,",
+          "SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOMOVE |"),
+    Fault("rules-fallback-face-never",
+          "a control whose face lacks the report characters never shows them in the carried face",
+          "src/forms/Rules.h",
+          "bool UseFallback() const { return FallbackMissing < OwnMissing; }",
+          "bool UseFallback() const { return false && FallbackMissing < OwnMissing; }"),
+    Fault("win32-memo-lines-own-face",
+          "report lines added to the Windows memo are not weighed for the carried face",
+          "src/forms/win32/Win32Controls.cpp",
+          "  ShowLegibly(memo, text, false);\n",
+          ""),
+    Fault("win32-task-dialog-text-own-face",
+          "the task dialog's text stays in its own face where that lacks the report characters",
+          "src/forms/win32/Win32Box.cpp",
+          "    Win32WidgetSet::Instance().ShowBoxTextLegibly(box);\n",
+          ""),
+    Fault("win32-message-box-text-own-face",
+          "the message box's text stays in its own face where that lacks the report characters",
+          "src/forms/win32/Win32Box.cpp",
+          "    Win32WidgetSet::Instance().ShowBoxTextLegibly(reinterpret_cast<HWND>(wParam));\n",
+          ""),
+    Fault("win32-monitor-dpi-designed",
+          "without GetDpiForWindow every window is made at the designed 96 dpi",
+          "src/forms/win32/Win32Monitors.cpp",
+          "      return static_cast<int>(dpiY);\n  }",
+          "      return 96;\n  }"),
 ]
 
 
@@ -687,13 +722,27 @@ class WindowsBuild(Build):
                              self.scratch, log, 900, self.env)
         if code is None:
             raise SetupError(f"preparing the Wine prefix timed out; see {log}")
+        # The prefixes at 144 dpi and without CJK faces, as scripts/test-windows.sh makes and
+        # serves them.
+        fontconfig = str(self.scratch / "build" / "windows-x64" / "tests" / "behaviour" /
+                         "without-system-cjk.conf")
+        wine_run = [str(self.scratch / "scripts" / "wine-run.sh"), "cmd", "/c", "exit"]
+        for prefix, dpi in (("wine-144", "144"), ("wine-without-cjk", "")):
+            env = dict(self.env, WINEPREFIX=str(self.scratch / "build" / prefix),
+                       ORVEX_WINE_DPI=dpi, ORVEX_WINE_FONTCONFIG=fontconfig)
+            for command in (wine_run, ["wineserver", "-w"], ["wineserver", "-p"], wine_run):
+                code, _ = run_logged(command, self.scratch, log, 900, env)
+                if code is None:
+                    raise SetupError(f"preparing the Wine prefix {prefix} timed out; see {log}")
 
     def stop_wine(self):
         if self.xvfb is None:
             return
-        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60,
-                       check=False)
+        for prefix in ("wine-144", "wine-without-cjk", "wine"):
+            subprocess.run(["wineserver", "-k"],
+                           env=dict(self.env, WINEPREFIX=str(self.scratch / "build" / prefix)),
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=60, check=False)
         end_group(self.xvfb)
         self.xvfb = None
 

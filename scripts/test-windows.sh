@@ -36,7 +36,22 @@ rm -f /tmp/orvex-wine-display.$$
 # test ends. The first program prepares the prefix and brings the desktop up.
 wineserver -p >/dev/null 2>&1 </dev/null
 scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 </dev/null
+# The prefixes of the tests that need the system set up otherwise (see
+# tests/behaviour/win32.cmake): at 144 dpi, and with no face with Chinese characters in reach.
+# Each is prepared first and left to its server's end, then served the same way.
+without_cjk="$PWD/build/windows-x64/tests/behaviour/without-system-cjk.conf"
+serve() {  # the prefix, then the variables it is made with
+  local prefix=$1
+  shift
+  env WINEPREFIX="$prefix" "$@" scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 </dev/null
+  WINEPREFIX="$prefix" wineserver -w
+  WINEPREFIX="$prefix" wineserver -p >/dev/null 2>&1 </dev/null
+  env WINEPREFIX="$prefix" "$@" scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 </dev/null
+}
+serve "$PWD/build/wine-144" ORVEX_WINE_DPI=144 ORVEX_WINE_FONTCONFIG="$without_cjk"
+serve "$PWD/build/wine-without-cjk" ORVEX_WINE_FONTCONFIG="$without_cjk"
 ctest --preset windows-x64 "$@" || status=1
+for prefix in wine-144 wine-without-cjk; do WINEPREFIX="$PWD/build/$prefix" wineserver -k 2>/dev/null; done
 wineserver -k 2>/dev/null
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null

@@ -2,6 +2,13 @@
 # Runs a Windows program under wine64 in the build tree's own Wine prefix, inside Wine's
 # virtual desktop (so windows are activated and focused by Wine itself, with no window
 # manager in between). Prepares the prefix on first use. Needs DISPLAY (Xvfb in tests).
+# ORVEX_WINE_DPI, when set, is the DPI the prefix's system runs at (96 when never set); a
+# prefix keeps the DPI it was given until another is asked for.
+# ORVEX_WINE_FONTCONFIG, when set as the prefix is made, is the fontconfig file through which
+# every program in that prefix finds the system's fonts (Wine asks fontconfig for them and
+# remembers each face it was once shown, so the file is the prefix's from its start); such a
+# prefix gets no link to a CJK face either. Tests use it to hide the faces with Chinese
+# characters.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 : "${WINEPREFIX:=$root/build/wine}"
@@ -11,6 +18,21 @@ export WINEPREFIX WINEDEBUG
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
   mkdir -p "$WINEPREFIX"
+  if [ -n "${ORVEX_WINE_FONTCONFIG:-}" ]; then
+    echo "$ORVEX_WINE_FONTCONFIG" >"$WINEPREFIX/.orvex-fontconfig"
+    touch "$WINEPREFIX/.orvex-fontlink"  # nothing to link to
+  fi
+fi
+if [ -n "${ORVEX_WINE_FONTCONFIG:-}" ] &&
+   [ "$(cat "$WINEPREFIX/.orvex-fontconfig" 2>/dev/null)" != "$ORVEX_WINE_FONTCONFIG" ]; then
+  echo "wine-run.sh: $WINEPREFIX was made with other fonts; remove it to make it anew" >&2
+  exit 1
+fi
+if [ -f "$WINEPREFIX/.orvex-fontconfig" ]; then
+  FONTCONFIG_FILE=$(cat "$WINEPREFIX/.orvex-fontconfig")
+  export FONTCONFIG_FILE
+fi
+if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
   wineboot -i >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Orvex /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Orvex /d 1280x800 /f >/dev/null 2>&1
@@ -23,5 +45,15 @@ if [ ! -f "$WINEPREFIX/.orvex-fontlink" ]; then
   wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
     /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
   touch "$WINEPREFIX/.orvex-fontlink"
+fi
+if [ -n "${ORVEX_WINE_DPI:-}" ] &&
+   [ "$(cat "$WINEPREFIX/.orvex-dpi" 2>/dev/null)" != "$ORVEX_WINE_DPI" ]; then
+  # Where Wine reads the system's DPI, as Windows keeps it: the user's setting and the
+  # current hardware profile's. Each program reads it when it starts.
+  for key in 'HKCU\Control Panel\Desktop' \
+             'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    wine reg add "$key" /v LogPixels /t REG_DWORD /d "$ORVEX_WINE_DPI" /f >/dev/null 2>&1
+  done
+  echo "$ORVEX_WINE_DPI" >"$WINEPREFIX/.orvex-dpi"
 fi
 exec wine "$@"

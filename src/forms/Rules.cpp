@@ -71,6 +71,15 @@ String BoxClipboardText(const String& caption, const String& text,
   return out + kLineBreak + rule;
 }
 
+void GlyphTally::Add(std::u16string_view text, const std::vector<bool>& ownHas,
+                     const std::vector<bool>& fallbackHas) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < u' ' || text[i] == u'\x7F') continue;
+    if (i >= ownHas.size() || !ownHas[i]) ++OwnMissing;
+    if (i >= fallbackHas.size() || !fallbackHas[i]) ++FallbackMissing;
+  }
+}
+
 int ScaleForDpi(int value, int dpi, int designDpi) {
   return static_cast<int>(std::lround(static_cast<double>(value) * dpi / designDpi));
 }

@@ -44,6 +44,23 @@ String StartupErrorText(std::string_view className, const String& moduleName,
 String BoxClipboardText(const String& caption, const String& text,
                         const std::vector<String>& buttons);
 
+// Which face draws a control's text where the window system gives a control one face, not a
+// face per character: the control's own face, or the fallback face the program carries (which
+// has the report texts "真" and "假" and the printable ASCII characters). Tallied over the text
+// as it arrives, from the two faces' answers whether they have a glyph for each UTF-16 unit.
+struct GlyphTally {
+  size_t OwnMissing = 0;       // characters the control's own face has no glyph for
+  size_t FallbackMissing = 0;  // characters the fallback face has no glyph for
+  // Counts the text's characters without a glyph in each face; ownHas and fallbackHas answer
+  // for each unit of the text. Control characters (line breaks, tabs) draw nothing and are not
+  // counted.
+  void Add(std::u16string_view text, const std::vector<bool>& ownHas,
+           const std::vector<bool>& fallbackHas);
+  // The fallback face when it leaves fewer characters without a glyph than the control's own
+  // face: a text the own face draws whole stays in it, and so does one neither face helps.
+  bool UseFallback() const { return FallbackMissing < OwnMissing; }
+};
+
 // A length designed at designDpi, at the given DPI, rounded half away from zero.
 int ScaleForDpi(int value, int dpi, int designDpi = 96);
 

@@ -2,7 +2,9 @@
 # programs carry the program's manifest, so they run with the same DPI awareness and common
 # controls as Orvex.exe.
 set(driver DriverWin32.cpp)
-add_executable(behaviour-tests ${driver} ${behaviour_tests})
+# Scaling to the DPI through the messages only Windows sends, and the report texts read off
+# the screen as the system drew them.
+add_executable(behaviour-tests ${driver} ${behaviour_tests} DpiTest.cpp LegibleReportsTest.cpp)
 target_link_libraries(behaviour-tests PRIVATE orvex-units forms-backend orvex-resources
                                               test-main)
 # The program takes its title from its executable's name: named like this, the test program
@@ -30,6 +32,32 @@ target_compile_definitions(behaviour-tests PRIVATE ORVEX_STARTUP_FAILURE_EXE="${
 # Each step of the random walk waits for Wine to go quiet, so it walks fewer steps here.
 gtest_discover_tests(behaviour-tests
   TEST_PREFIX "win32."
-  TEST_FILTER "-TwoMonitors.*"  # Wine's desktop is one monitor
+  # Wine's desktop is one monitor; the reports without Chinese faces run below.
+  TEST_FILTER "-TwoMonitors.*:WithoutSystemCjk/*"
   DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT 300 ENVIRONMENT "ORVEX_WALK_STEPS=400")
+
+# The scaling tests once more in a second Wine prefix whose system runs at 144 dpi, one and a
+# half times the designed 96, and the reports' legibility where Wine reaches no face with
+# Chinese characters, at 144 dpi and at 96. scripts/test-windows.sh makes and serves the
+# prefixes with scripts/wine-run.sh: the system's DPI from ORVEX_WINE_DPI, and the fonts through
+# a fontconfig file that lists only Wine's own faces and DejaVu (wine-without-cjk.conf.in, given
+# as ORVEX_WINE_FONTCONFIG), with no link from Tahoma to a CJK face. One variable in each of ENVIRONMENT and ENVIRONMENT_MODIFICATION:
+# gtest_discover_tests (CMake 3.25) hands a property's list on as separate arguments.
+configure_file(wine-without-cjk.conf.in without-system-cjk.conf @ONLY)
+set(ORVEX_WINE_PREFIX_144 "${PROJECT_SOURCE_DIR}/build/wine-144"
+    CACHE PATH "The Wine prefix at 144 dpi with no CJK face, made by scripts/test-windows.sh")
+set(ORVEX_WINE_PREFIX_WITHOUT_CJK "${PROJECT_SOURCE_DIR}/build/wine-without-cjk"
+    CACHE PATH "The Wine prefix with no CJK face, made by scripts/test-windows.sh")
+gtest_discover_tests(behaviour-tests
+  TEST_PREFIX "win32.dpi144."
+  TEST_FILTER "Windows/Dpi.*:WithoutSystemCjk/*"
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT 300 ENVIRONMENT "ORVEX_WINE_DPI=144"
+             ENVIRONMENT_MODIFICATION "WINEPREFIX=set:${ORVEX_WINE_PREFIX_144}")
+gtest_discover_tests(behaviour-tests
+  TEST_PREFIX "win32.without-cjk."
+  TEST_FILTER "WithoutSystemCjk/*"
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT 300
+             ENVIRONMENT_MODIFICATION "WINEPREFIX=set:${ORVEX_WINE_PREFIX_WITHOUT_CJK}")

@@ -267,3 +267,45 @@ TEST(Scaling, DesignedLengthsAtOtherDpis) {
   for (const auto& [value, dpi, expected] : cases)
     EXPECT_EQ(ScaleForDpi(value, dpi), expected) << value << " at " << dpi;
 }
+
+TEST(Faces, TheFallbackFaceDrawsATextWhenItLeavesFewerCharactersWithoutAGlyph) {
+  // The faces by what they have: a Latin face (ASCII and the Latin letters after it), a face
+  // with Chinese characters as well, and the program's fallback face (the reports and ASCII).
+  const auto ascii = [](char16_t c) { return c >= u' ' && c < u'\x7F'; };
+  const auto latin = [&](char16_t c) { return ascii(c) || (c >= u'\xA0' && c < u'\x250'); };
+  const auto withChinese = [&](char16_t c) {
+    return latin(c) || (c >= u'\x4E00' && c <= u'\x9FFF');
+  };
+  const auto fallback = [&](char16_t c) { return ascii(c) || c == u'真' || c == u'假'; };
+  const auto answers = [](std::u16string_view text, const auto& has) {
+    std::vector<bool> result;
+    for (char16_t c : text) result.push_back(has(c));
+    return result;
+  };
+  struct Case {
+    std::vector<std::u16string_view> texts;  // as they arrive, one after the other
+    bool ownHasChinese;
+    bool fallback;
+  };
+  const Case cases[] = {
+      {{u"Memo1"}, false, false},
+      {{u"真"}, false, true},
+      {{u"假"}, false, true},
+      {{u"Memo1", u"\r\n真"}, false, true},      // line breaks count for neither face
+      {{u"Memo1\r\n真\r\n假"}, true, false},     // the own face has them all
+      {{u"\uE000"}, false, false},               // neither has it: the own face stays
+      {{u"\u00E9真"}, false, false},             // one lost either way: the own face stays
+      {{u"\u00E9", u"真", u"假"}, false, true},  // the fallback face loses fewer
+      {{u"\t真"}, false, true},
+  };
+  for (const Case& c : cases) {
+    GlyphTally tally;
+    std::u16string all;
+    for (std::u16string_view text : c.texts) {
+      tally.Add(text, c.ownHasChinese ? answers(text, withChinese) : answers(text, latin),
+                answers(text, fallback));
+      all += text;
+    }
+    EXPECT_EQ(tally.UseFallback(), c.fallback) << ToUtf8(all);
+  }
+}

@@ -54,7 +54,10 @@ private:
 };
 
 HRESULT CALLBACK TaskDialogCallback(HWND box, UINT notification, WPARAM, LPARAM, LONG_PTR spec) {
-  if (notification == TDN_CREATED) PlaceBox(box, *reinterpret_cast<const BoxSpec*>(spec));
+  if (notification == TDN_CREATED) {
+    Win32WidgetSet::Instance().ShowBoxTextLegibly(box);
+    PlaceBox(box, *reinterpret_cast<const BoxSpec*>(spec));
+  }
   return S_OK;
 }
 
@@ -90,6 +93,7 @@ thread_local HHOOK gPlaceHook = nullptr;
 
 LRESULT CALLBACK PlaceHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE && gPlacing) {
+    Win32WidgetSet::Instance().ShowBoxTextLegibly(reinterpret_cast<HWND>(wParam));
     PlaceBox(reinterpret_cast<HWND>(wParam), *gPlacing);
     gPlacing = nullptr;
   }

@@ -33,6 +33,7 @@ void Win32WidgetSet::FlushMemo(HWND memo) {
   if (pending == FMemoPending.end()) return;
   const String text = std::move(pending->second);
   FMemoPending.erase(pending);
+  ShowLegibly(memo, text, false);
   const auto end = static_cast<WPARAM>(GetWindowTextLengthW(memo));
   SendMessageW(memo, EM_SETSEL, end, static_cast<LPARAM>(end));
   // FALSE: appended lines are not the user's edits and stay out of the undo.
@@ -66,6 +67,7 @@ String Win32WidgetSet::ButtonCaption(Handle button) { return TextOf(HwndOf(butto
 void Win32WidgetSet::SetMemoText(Handle handle, const String& text) {
   const HWND memo = HwndOf(handle);
   FMemoPending.erase(memo);
+  ShowLegibly(memo, text, true);
   // The edit control keeps "\r\n" between lines, as the core does.
   SetWindowTextW(memo, WideOf(text));
 }

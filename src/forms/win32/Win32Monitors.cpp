@@ -7,12 +7,16 @@ namespace forms::win32 {
 
 namespace {
 
+// MDT_EFFECTIVE_DPI: the DPI the system scales to on that monitor, as the user set it.
+constexpr int kEffectiveDpi = 0;
+
 MonitorInfo InfoOf(HMONITOR monitor) {
   MONITORINFO info{};
   info.cbSize = sizeof(info);
   GetMonitorInfoW(monitor, &info);
   UINT dpiX = 96, dpiY = 96;
-  if (!Api().GetDpiForMonitor || FAILED(Api().GetDpiForMonitor(monitor, 0, &dpiX, &dpiY))) {
+  if (!Api().GetDpiForMonitor ||
+      FAILED(Api().GetDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY))) {
     const HDC screen = GetDC(nullptr);
     dpiY = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
     ReleaseDC(nullptr, screen);
@@ -38,9 +42,24 @@ MonitorInfo Win32WidgetSet::MonitorOf(Handle window) {
   return InfoOf(MonitorFromWindow(HwndOf(window), MONITOR_DEFAULTTONEAREST));
 }
 
+namespace {
+bool gWithoutDpiForWindow = false;
+}  // namespace
+
+void AnswerWithoutDpiForWindow(bool without) { gWithoutDpiForWindow = without; }
+
 int Win32WidgetSet::DpiOf(Handle window) {
-  if (Api().GetDpiForWindow && window)
+  if (Api().GetDpiForWindow && !gWithoutDpiForWindow && window)
     return static_cast<int>(Api().GetDpiForWindow(HwndOf(window)));
+  // Before GetDpiForWindow (Windows 8.1, Windows 10 before 1607): the DPI of the monitor the
+  // window is on, which differs from the system's where monitors have different DPIs.
+  if (Api().GetDpiForMonitor) {
+    const HMONITOR monitor = window ? MonitorFromWindow(HwndOf(window), MONITOR_DEFAULTTONEAREST)
+                                    : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    UINT dpiX = 0, dpiY = 0;
+    if (SUCCEEDED(Api().GetDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY)) && dpiY)
+      return static_cast<int>(dpiY);
+  }
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);

@@ -16,6 +16,7 @@
 #include <set>
 #include <utility>
 
+#include "Rules.h"
 #include "WidgetSet.h"
 
 namespace forms::win32 {
@@ -47,6 +48,9 @@ struct NewerApi {
   void Load();
 };
 const NewerApi& Api();
+// For tests: while set, window DPIs are found as on a system without GetDpiForWindow
+// (Windows 8.1, Windows 10 before 1607), from the window's monitor.
+void AnswerWithoutDpiForWindow(bool without);  // Win32Monitors.cpp
 
 class Win32WidgetSet final : public WidgetSet {
 public:
@@ -109,6 +113,15 @@ public:
   void FlushMemo(HWND memo);
   void DropMemoText(HWND memo) { FMemoPending.erase(memo); }
 
+  // Where a control's own face lacks characters of the text it shows and the embedded fallback
+  // face has them, the control shows its text in the fallback face at the same size
+  // (Win32Fonts.cpp). The text the program puts in a control is tallied as it goes in; a
+  // text that replaces the whole starts the tally again.
+  void ShowLegibly(HWND control, std::u16string_view text, bool replacesText);
+  // The same for the text of an open box (message box or task dialog), before it is seen.
+  void ShowBoxTextLegibly(HWND box);
+  void ForgetFont(HWND control) { FControlFonts.erase(control); }
+
 private:
   // What Initialize and Finalize set up and take down, each in the file of its concern.
   void CreateTaskWindow(HINSTANCE instance);     // Win32Loop.cpp
@@ -118,6 +131,9 @@ private:
   void AddFallbackFace();                        // Win32Fonts.cpp
   void ReleaseFonts();                           // Win32Fonts.cpp
   HFONT FontFor(const FontSpec& spec);           // Win32Fonts.cpp
+  // For each UTF-16 unit of the text, whether the font's own face has a glyph for it (linked
+  // faces left out, as the system answers).
+  std::vector<bool> HasGlyphs(HFONT font, std::u16string_view text);  // Win32Fonts.cpp
   // Takes back what was annotated on a window, before it is destroyed.
   void ForgetAnnotations(HWND window);  // Win32Accessible.cpp
 
@@ -126,6 +142,13 @@ private:
   std::deque<std::function<void()>> FTasks;
   HANDLE FFallbackFont = nullptr;
   std::map<std::pair<String, int>, HFONT> FFonts;
+  struct ControlFont {
+    FontSpec Spec;  // the font the core gave the control
+    GlyphTally Tally;
+    bool Fallback = false;  // shown in the fallback face
+  };
+  std::map<HWND, ControlFont> FControlFonts;
+  HDC FGlyphDC = nullptr;  // where fonts are asked for their glyphs
   std::map<HWND, String> FMemoPending;
   std::set<HWND> FAnnotated;  // windows with annotations for assistive technology
 };

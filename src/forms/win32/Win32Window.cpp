@@ -168,6 +168,7 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       break;
     case WM_SETFOCUS: events::FocusIn(control); break;
     case WM_NCDESTROY:
+      ws.ForgetFont(window);
       gNatives.erase(window);
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
       break;
@@ -228,6 +229,7 @@ void Win32WidgetSet::DestroyHandle(Handle handle) {
   // Nothing the window reports while it goes may reach its half-destroyed object.
   if (Native* native = NativeOf(window)) native->Control = nullptr;
   ForgetAnnotations(window);
+  ForgetFont(window);
   DestroyWindow(window);
 }
 
