@@ -19,6 +19,7 @@
 #include "Dispatch.h"
 #include "Dialogs.h"
 #include "FallbackFont.h"
+#include "Faults.h"
 #include "Program.h"
 #include "SysUtils.h"
 #include "Win32WidgetSet.h"
@@ -194,25 +195,14 @@ HWND OpenBoxText() {
   return text;
 }
 
-// While it lives, the program draws without the system's visual style, as on a system with
-// themes off: the backend's boxes are then classic message boxes, not task dialogs.
+// While it lives, the program draws its boxes as on a system with visual styles off: classic
+// message boxes, not task dialogs.
 class WithoutVisualStyles {
 public:
-  WithoutVisualStyles() {
-    if (FSet) FSet(0);
-  }
-  ~WithoutVisualStyles() {
-    if (FSet) FSet(STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS | STAP_ALLOW_WEBCONTENT);
-  }
+  WithoutVisualStyles() { forms::faults::WithdrawVisualStyles(true); }
+  ~WithoutVisualStyles() { forms::faults::WithdrawVisualStyles(false); }
   WithoutVisualStyles(const WithoutVisualStyles&) = delete;
   WithoutVisualStyles& operator=(const WithoutVisualStyles&) = delete;
-
-private:
-  static constexpr DWORD STAP_ALLOW_NONCLIENT = 1, STAP_ALLOW_CONTROLS = 2,
-                         STAP_ALLOW_WEBCONTENT = 4;
-  using SetThemeAppProperties = void(WINAPI*)(DWORD);
-  SetThemeAppProperties FSet = reinterpret_cast<SetThemeAppProperties>(reinterpret_cast<void*>(
-      GetProcAddress(LoadLibraryW(L"uxtheme.dll"), "SetThemeAppProperties")));
 };
 
 // The message box's text control has this id (its own, as the system makes it).
@@ -279,7 +269,7 @@ protected:
       const HWND control = OpenBoxText();
       ASSERT_NE(control, nullptr) << "the box has no text control";
       shown.Classic = GetDlgCtrlID(control) == kMessageBoxTextId;
-      if (classic && !shown.Classic) return;  // the test is skipped
+      ASSERT_EQ(shown.Classic, classic) << "the box is not the kind the case asks for";
       readWhenDistinct(control, [control] {
         RECT r;
         GetClientRect(control, &r);
@@ -325,9 +315,6 @@ TEST_P(Legibility, TheReportsAreDrawnWithRealGlyphs) {
   Form1->Button4->SetFocus();
 
   const Shown missing = ShowAndRead(kNoFaceHasIt, {});
-  if (place.ends_with("Classic") && !missing.Classic)
-    GTEST_SKIP() << "Wine draws the program's boxes as task dialogs with the visual styles off "
-                    "for it (SetThemeAppProperties): no classic message box to read here";
   const Shown trueReport = ShowAndRead(u"真", {missing.Drawn});
   const Shown falseReport = ShowAndRead(u"假", {missing.Drawn, trueReport.Drawn});
   EXPECT_TRUE(trueReport.FaceHasIt) << "the face 真 is shown in has no glyph for it";
