@@ -13,141 +13,30 @@ import os
 import re
 import subprocess
 import sys
-import time
 
-import gi
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import atspi_reader as reader  # noqa: E402
+from atspi_reader import (DEADLINE, await_, await_focus, fail, gone, guarded,  # noqa: E402
+                          text_of, window)
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
-
-DEADLINE = 60  # seconds for any one thing to happen
-program = None
 keyboard = None
-context = GLib.MainContext.default()
-
-
 protocol_log = None
 
 
-def fail(message):
-    print(f"FAIL: {message}")
-    for process in (program, keyboard):
-        if process:
-            process.kill()
+def on_fail():
+    if keyboard:
+        keyboard.kill()
     if protocol_log:
         # What the program wrote besides the protocol, its last lines.
         protocol_log.seek(0)
         said = [line for line in protocol_log if not re.match(r"\[\s*\d+\.\d+\]", line)]
         print("-- the program's standard error (last 40 lines, protocol left out):")
         print("".join(said[-40:]), end="")
-    sys.exit(1)
 
 
-def await_(what, condition):
-    """Pumps the GLib main context (AT-SPI's events arrive through it) until the condition
-    gives a true value; fails after the deadline saying what was awaited and what was last
-    seen."""
-    end = time.monotonic() + DEADLINE
-    while True:
-        while context.iteration(False):
-            pass
-        ok, seen = condition()
-        if ok:
-            return seen
-        if program and program.poll() is not None:
-            fail(f"Orvex exited ({program.returncode}) while awaiting {what}; last seen: {seen}")
-        if time.monotonic() > end:
-            fail(f"{what} did not happen within {DEADLINE} s; last seen: {seen}")
-        context.iteration(True)  # until the next event or the tick below
-
-
-GLib.timeout_add(50, lambda: True)
-
-
-def guarded(read, default=None):
-    """Objects vanish while windows close; a read of a vanished one gives the default."""
-    try:
-        return read()
-    except GLib.Error:
-        return default
-
-
-def windows():
-    """(role, name, object) of each of the program's windows and boxes."""
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is None or guarded(app.get_process_id) != program.pid:
-            continue
-        found = []
-        for j in range(app.get_child_count()):
-            w = app.get_child_at_index(j)
-            if w is not None:
-                found.append((w.get_role_name(), w.get_name(), w))
-        return found
-    return []
-
-
-def window(role, name):
-    found = []
-
-    def seen():
-        found[:] = guarded(lambda: [w for r, n, w in windows() if r == role and n == name], [])
-        return len(found) == 1, guarded(lambda: [(r, n) for r, n, _ in windows()])
-    await_(f"one {role} named {name!r}", seen)
-    return found[0]
-
-
-def gone(role, name):
-    await_(f"the {role} {name!r} gone", lambda: (
-        not any(r == role and n == name for r, n, _ in guarded(windows, [])),
-        guarded(lambda: [(r, n) for r, n, _ in windows()], [])))
-
-
-def text_of(acc):
-    return Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc))
-
-
-# ---------------------------------------------------------------------------------------------
+reader.on_fail.append(on_fail)
 # Focus moves, listened to before the program starts.
-
-focus_events = []
-
-
-def window_of(acc):
-    while acc is not None and acc.get_role_name() not in ("frame", "alert", "dialog"):
-        acc = acc.get_parent()
-    return acc.get_name() if acc is not None else None
-
-
-def on_focus(event):
-    if event.detail1 != 1:
-        return
-    source = event.source
-    seen = guarded(lambda: (source.get_role_name(), source.get_name(), window_of(source)))
-    if seen:
-        focus_events.append(seen)
-
-
-listener = Atspi.EventListener.new(on_focus)
-listener.register("object:state-changed:focused")
-
-
-def await_focus(role, name, in_window):
-    """Awaits the focus moving to the control in the window, after the moves already awaited."""
-    wanted = (role, name, in_window)
-
-    def seen():
-        for i in range(await_focus.next, len(focus_events)):
-            if focus_events[i] == wanted:
-                await_focus.next = i + 1
-                return True, None
-        return False, focus_events[await_focus.next:]
-    await_(f"the focus on the {role} {name!r} in {in_window!r}", seen)
-    print(f"-- focus: {role} {name!r} in {in_window!r}")
-
-
-await_focus.next = 0
+reader.listen_to_focus("object:state-changed:focused")
 
 # ---------------------------------------------------------------------------------------------
 # The keyboard and the compositor.
@@ -225,9 +114,9 @@ def expect_box_unresizable_and_owned():
 # between the keys typed.
 keyboard = subprocess.Popen(["wtype", "-s", str(3600 * 1000), ""])
 protocol_log = open("orvex-protocol.log", "w+")
-program = subprocess.Popen([sys.argv[1]], stderr=protocol_log,
-                           env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                                    WAYLAND_DEBUG="1"))
+program = reader.program = subprocess.Popen(
+    [sys.argv[1]], stderr=protocol_log,
+    env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", WAYLAND_DEBUG="1"))
 
 form1 = window("frame", "Form1")
 await_focus("text", "Memo1", "Form1")

@@ -10,7 +10,6 @@ import os
 import signal
 import subprocess
 import sys
-import time
 import warnings
 
 import gi
@@ -18,62 +17,13 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import atspi_reader as reader  # noqa: E402
+from atspi_reader import (DEADLINE, await_, await_focus, fail, focus_events,  # noqa: E402
+                          gone, states, text_of, window)
+
 # This libatspi marks get_action_name deprecated without a replacement for it.
 warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
-
-DEADLINE = 60  # seconds for any one thing to happen
-program = None
-context = GLib.MainContext.default()
-
-
-def fail(message):
-    print(f"FAIL: {message}")
-    if program:
-        program.kill()
-    sys.exit(1)
-
-
-def await_(what, condition):
-    """Pumps the GLib main context (AT-SPI's events and replies arrive through it) until the
-    condition gives a true value; fails after the deadline saying what was awaited and what
-    was last seen."""
-    end = time.monotonic() + DEADLINE
-    while True:
-        while context.iteration(False):
-            pass
-        ok, seen = condition()
-        if ok:
-            return seen
-        if program and program.poll() is not None:
-            fail(f"Orvex exited ({program.returncode}) while awaiting {what}; last seen: {seen}")
-        if time.monotonic() > end:
-            fail(f"{what} did not happen within {DEADLINE} s; last seen: {seen}")
-        context.iteration(True)  # until the next event or the tick below
-
-
-# Wakes the loop above a few times a second, so that it looks at the program even when no
-# event comes.
-GLib.timeout_add(50, lambda: True)
-
-
-def guarded(read, default=None):
-    """Objects vanish while windows close; a read of a vanished one gives the default."""
-    try:
-        return read()
-    except GLib.Error:
-        return default
-
-
-def states(acc):
-    names = ("active", "focused", "modal", "showing")
-    state_set = acc.get_state_set()
-    return [n for n in names if state_set.contains(getattr(Atspi.StateType, n.upper()))]
-
-
-def text_of(acc):
-    if "Text" not in acc.get_interfaces():
-        return None
-    return Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc))
 
 
 def describe(acc, depth=0):
@@ -88,40 +38,6 @@ def describe(acc, depth=0):
     for i in range(acc.get_child_count()):
         lines += describe(acc.get_child_at_index(i), depth + 1)
     return lines
-
-
-def application():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and guarded(app.get_process_id) == program.pid:
-            return app
-    return None
-
-
-def windows():
-    """(role, name, object) of each of the program's windows and boxes."""
-    app = application()
-    if app is None:
-        return []
-    found = []
-    for i in range(app.get_child_count()):
-        w = app.get_child_at_index(i)
-        if w is not None:  # gone while being read
-            found.append((w.get_role_name(), w.get_name(), w))
-    return found
-
-
-def window(role, name, also=lambda w: True, also_what=""):
-    """Awaits one window of the role and name (and the further condition) and gives it."""
-    found = []
-
-    def seen():
-        found[:] = guarded(lambda: [w for r, n, w in windows() if r == role and n == name and
-                                    guarded(lambda: also(w), False)], [])
-        return len(found) == 1, guarded(lambda: [(r, n, states(w)) for r, n, w in windows()])
-    await_(f"one {role} named {name!r}{also_what}", seen)
-    return found[0]
 
 
 def children(acc):
@@ -156,49 +72,10 @@ def print_tree(title, acc):
         print(f"   {line}")
 
 
-# ---------------------------------------------------------------------------------------------
 # Focus moves, as a screen reader hears of them: listened to before the program starts, so
 # that the program knows from its first moment that someone listens.
+reader.listen_to_focus("object:state-changed:focused", "focus:")
 
-focus_events = []
-
-
-def window_of(acc):
-    while acc is not None and acc.get_role_name() not in ("frame", "alert", "dialog"):
-        acc = acc.get_parent()
-    return acc.get_name() if acc is not None else None
-
-
-def on_focus(event):
-    if event.type.startswith("object:state-changed:focused") and event.detail1 != 1:
-        return
-    source = event.source
-    seen = guarded(lambda: (source.get_role_name(), source.get_name(), window_of(source)))
-    if seen:
-        kind = "focus:" if event.type.startswith("focus:") else "state-changed:focused"
-        focus_events.append((kind, *seen))
-
-
-listener = Atspi.EventListener.new(on_focus)
-listener.register("object:state-changed:focused")
-listener.register("focus:")
-
-
-def await_focus(role, name, in_window):
-    """Awaits a focus event for the control in the window, after those already awaited."""
-    wanted = (role, name, in_window)
-
-    def seen():
-        for i in range(await_focus.next, len(focus_events)):
-            if focus_events[i][1:] == wanted:
-                print(f"-- focus event: {focus_events[i][0]} {role} {name!r} in {in_window!r}")
-                await_focus.next = i + 1
-                return True, None
-        return False, focus_events[await_focus.next:]
-    await_(f"a focus event for the {role} {name!r} in {in_window!r}", seen)
-
-
-await_focus.next = 0
 
 # ---------------------------------------------------------------------------------------------
 # "Press" through AT-SPI. A button's action runs its handler before it answers, and Button4's
@@ -270,16 +147,10 @@ def box(answer):
     return alert
 
 
-def gone(role, name):
-    await_(f"the {role} {name!r} gone", lambda: (
-        not any(r == role and n == name for r, n, _ in guarded(windows, [])),
-        guarded(lambda: [(r, n) for r, n, _ in windows()], [])))
-
-
 # ---------------------------------------------------------------------------------------------
 
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-program = subprocess.Popen([sys.argv[1]], env=env)
+program = reader.program = subprocess.Popen([sys.argv[1]], env=env)
 
 # The main window: a frame named by its caption, the text area named and its text readable,
 # the buttons by their captions.

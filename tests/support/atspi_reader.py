@@ -1,0 +1,158 @@
+"""What the tests that read Orvex through AT-SPI share, as a screen reader reads it: waiting
+for what shows with a deadline, the program's windows and boxes, texts, and the focus moves.
+
+A test sets `program` to the started program (after registering its focus listener, so the
+program knows from its first moment that someone listens), and may add to `on_fail` what must
+happen before a failure ends it."""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+DEADLINE = 60  # seconds for any one thing to happen
+program = None
+on_fail = []
+context = GLib.MainContext.default()
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    for step in on_fail:
+        step()
+    if program:
+        program.kill()
+    sys.exit(1)
+
+
+def await_(what, condition):
+    """Pumps the GLib main context (AT-SPI's events and replies arrive through it) until the
+    condition gives a true value; fails after the deadline saying what was awaited and what
+    was last seen."""
+    end = time.monotonic() + DEADLINE
+    while True:
+        while context.iteration(False):
+            pass
+        ok, seen = condition()
+        if ok:
+            return seen
+        if program and program.poll() is not None:
+            fail(f"Orvex exited ({program.returncode}) while awaiting {what}; last seen: {seen}")
+        if time.monotonic() > end:
+            fail(f"{what} did not happen within {DEADLINE} s; last seen: {seen}")
+        context.iteration(True)  # until the next event or the tick below
+
+
+# Wakes the loop above a few times a second, so that it looks at the program even when no
+# event comes.
+GLib.timeout_add(50, lambda: True)
+
+
+def guarded(read, default=None):
+    """Objects vanish while windows close; a read of a vanished one gives the default."""
+    try:
+        return read()
+    except GLib.Error:
+        return default
+
+
+def states(acc):
+    names = ("active", "focused", "modal", "showing")
+    state_set = acc.get_state_set()
+    return [n for n in names if state_set.contains(getattr(Atspi.StateType, n.upper()))]
+
+
+def text_of(acc):
+    if "Text" not in acc.get_interfaces():
+        return None
+    return Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc))
+
+
+def application():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and guarded(app.get_process_id) == program.pid:
+            return app
+    return None
+
+
+def windows():
+    """(role, name, object) of each of the program's windows and boxes."""
+    app = application()
+    if app is None:
+        return []
+    found = []
+    for i in range(app.get_child_count()):
+        w = app.get_child_at_index(i)
+        if w is not None:  # gone while being read
+            found.append((w.get_role_name(), w.get_name(), w))
+    return found
+
+
+def window(role, name, also=lambda w: True, also_what=""):
+    """Awaits one window of the role and name (and the further condition) and gives it."""
+    found = []
+
+    def seen():
+        found[:] = guarded(lambda: [w for r, n, w in windows() if r == role and n == name and
+                                    guarded(lambda: also(w), False)], [])
+        return len(found) == 1, guarded(lambda: [(r, n, states(w)) for r, n, w in windows()])
+    await_(f"one {role} named {name!r}{also_what}", seen)
+    return found[0]
+
+
+def gone(role, name):
+    await_(f"the {role} {name!r} gone", lambda: (
+        not any(r == role and n == name for r, n, _ in guarded(windows, [])),
+        guarded(lambda: [(r, n) for r, n, _ in windows()], [])))
+
+
+# ---------------------------------------------------------------------------------------------
+# Focus moves, as a screen reader hears of them: (kind, role, name, window) of each.
+
+focus_events = []
+
+
+def window_of(acc):
+    while acc is not None and acc.get_role_name() not in ("frame", "alert", "dialog"):
+        acc = acc.get_parent()
+    return acc.get_name() if acc is not None else None
+
+
+def on_focus(event):
+    if event.type.startswith("object:state-changed:focused") and event.detail1 != 1:
+        return
+    source = event.source
+    seen = guarded(lambda: (source.get_role_name(), source.get_name(), window_of(source)))
+    if seen:
+        kind = "focus:" if event.type.startswith("focus:") else "state-changed:focused"
+        focus_events.append((kind, *seen))
+
+
+listener = Atspi.EventListener.new(on_focus)
+
+
+def listen_to_focus(*event_types):
+    """Records the focus moves the events of these types tell of, from now on."""
+    for event_type in event_types:
+        listener.register(event_type)
+
+
+def await_focus(role, name, in_window):
+    """Awaits a focus event for the control in the window, after those already awaited."""
+    wanted = (role, name, in_window)
+
+    def seen():
+        for i in range(await_focus.next, len(focus_events)):
+            if focus_events[i][1:] == wanted:
+                print(f"-- focus event: {focus_events[i][0]} {role} {name!r} in {in_window!r}")
+                await_focus.next = i + 1
+                return True, None
+        return False, focus_events[await_focus.next:]
+    await_(f"a focus event for the {role} {name!r} in {in_window!r}", seen)
+
+
+await_focus.next = 0
