@@ -122,9 +122,7 @@ thread_local HHOOK gKeyHook = nullptr;
 LRESULT CALLBACK KeyFilter(int code, WPARAM wParam, LPARAM lParam) {
   const auto* msg = reinterpret_cast<const MSG*>(lParam);
   if (code >= 0 && gKeysFor && msg->message == WM_KEYDOWN &&
-      events::BoxKey(
-          *gKeysFor, msg->wParam == 'C' ? Key::C : Key::Other,
-          {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0}))
+      events::BoxKey(*gKeysFor, ToKey(msg->wParam), CurrentShift()))
     return TRUE;
   return CallNextHookEx(gKeyHook, code, wParam, lParam);
 }

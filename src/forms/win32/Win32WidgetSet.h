@@ -18,6 +18,7 @@
 
 #include "Rules.h"
 #include "WidgetSet.h"
+#include "WidgetSetEvents.h"
 
 namespace forms::win32 {
 
@@ -30,6 +31,9 @@ inline const wchar_t* WideOf(const String& text) {
 String TextOf(HWND window);
 // The core's control behind a window of ours, or null.
 TWinControl* ControlOf(HWND window);
+// A key as the core knows it, from its virtual-key code, and the modifiers held now.
+Key ToKey(WPARAM virtualKey);
+ShiftState CurrentShift();
 // Raises EOSError for the calling thread's last error.
 [[noreturn]] void RaiseLastOSError();
 

@@ -36,25 +36,6 @@ Native* NativeOf(HWND window) {
 // (Tab must not reach the memo as a tab character once the focus has moved on).
 bool gDropNextChar = false;
 
-Key ToKey(WPARAM virtualKey) {
-  switch (virtualKey) {
-    case VK_TAB: return Key::Tab;
-    case VK_RETURN: return Key::Enter;
-    case VK_SPACE: return Key::Space;
-    case VK_ESCAPE: return Key::Escape;
-    case VK_LEFT: return Key::Left;
-    case VK_RIGHT: return Key::Right;
-    case VK_UP: return Key::Up;
-    case VK_DOWN: return Key::Down;
-    case 'C': return Key::C;
-    default: return Key::Other;
-  }
-}
-
-ShiftState CurrentShift() {
-  return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
-}
-
 bool IsTopLevel(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0; }
 
 // An active window is on top with its owned windows in front of it, in their own order.
@@ -178,6 +159,25 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 }  // namespace
+
+Key ToKey(WPARAM virtualKey) {
+  switch (virtualKey) {
+    case VK_TAB: return Key::Tab;
+    case VK_RETURN: return Key::Enter;
+    case VK_SPACE: return Key::Space;
+    case VK_ESCAPE: return Key::Escape;
+    case VK_LEFT: return Key::Left;
+    case VK_RIGHT: return Key::Right;
+    case VK_UP: return Key::Up;
+    case VK_DOWN: return Key::Down;
+    case 'C': return Key::C;
+    default: return Key::Other;
+  }
+}
+
+ShiftState CurrentShift() {
+  return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+}
 
 TWinControl* ControlOf(HWND window) {
   const Native* native = NativeOf(window);
