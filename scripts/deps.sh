@@ -10,7 +10,7 @@ bench=(libbenchmark-dev python3 python3-matplotlib xvfb xauth openbox x11-utils)
 bench_windows=(cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64 wine wine64 xvfb
                fonts-wqy-microhei python3)
 release=(dpkg-dev file g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64)
-test=(lintian diffoscope-minimal clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick gir1.2-wnck-3.0 python3-gi qt6-wayland weston sway wtype grim dbus at-spi2-core gir1.2-atspi-2.0 python3-pil x11-xserver-utils desktop-file-utils appstream dpkg-dev file fonts-wine)
+test=(lintian diffoscope-minimal clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick gir1.2-wnck-3.0 python3-gi qt6-wayland weston sway wtype grim dbus at-spi2-core gir1.2-atspi-2.0 python3-pil python3-numpy x11-xserver-utils desktop-file-utils appstream dpkg-dev file fonts-wine)
 
 wanted=("${build[@]}")
 case "${1:-build}" in

@@ -4,7 +4,7 @@
 # checker (weston_check.py) starts the program, sees it draw its main window and publish its
 # tree, and ends it. The compositor runs only once its socket is there; if that does not
 # happen within the deadline, this fails without running the checker.
-#   weston.sh path/to/Orvex [screenshot.png]
+#   weston.sh path/to/Orvex [screenshot.png [box-screenshot.png]]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 deadline=60
@@ -43,4 +43,6 @@ done
 export WAYLAND_DISPLAY=wayland-orvex QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 exe=$(realpath "$1")
 shot=${2:+$(realpath "$2")}
-cd "$runtime" && dbus-run-session -- /usr/bin/python3 "$here/weston_check.py" "$exe" ${shot:+"$shot"}
+box_shot=${3:+$(realpath "$3")}
+cd "$runtime" && dbus-run-session -- /usr/bin/python3 "$here/weston_check.py" "$exe" \
+  ${shot:+"$shot"} ${box_shot:+"$box_shot"}

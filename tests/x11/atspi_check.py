@@ -10,20 +10,17 @@ import os
 import signal
 import subprocess
 import sys
-import warnings
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, Gio, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_reader as reader  # noqa: E402
-from atspi_reader import (DEADLINE, await_, await_focus, fail, focus_events,  # noqa: E402
-                          gone, states, text_of, window)
-
-# This libatspi marks get_action_name deprecated without a replacement for it.
-warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
+from atspi_reader import (DEADLINE, answers, await_, await_focus, child, children,  # noqa: E402
+                          descendant, fail, focus_events, gone, press, states, text_of,
+                          window)
 
 
 def describe(acc, depth=0):
@@ -40,32 +37,6 @@ def describe(acc, depth=0):
     return lines
 
 
-def children(acc):
-    return [(c.get_role_name(), c.get_name())
-            for c in (acc.get_child_at_index(i) for i in range(acc.get_child_count()))]
-
-
-def child(acc, role, name):
-    for i in range(acc.get_child_count()):
-        c = acc.get_child_at_index(i)
-        if c.get_role_name() == role and c.get_name() == name:
-            return c
-    fail(f"no {role} named {name!r} in {acc.get_role_name()} {acc.get_name()!r}: "
-         f"{children(acc)}")
-
-
-def descendant(acc, role, name):
-    """The first object of the role and name at any depth under the object."""
-    for i in range(acc.get_child_count()):
-        c = acc.get_child_at_index(i)
-        if c.get_role_name() == role and c.get_name() == name:
-            return c
-        found = descendant(c, role, name) if c.get_child_count() else None
-        if found:
-            return found
-    return None
-
-
 def print_tree(title, acc):
     print(f"-- {title}:")
     for line in describe(acc):
@@ -75,42 +46,6 @@ def print_tree(title, acc):
 # Focus moves, as a screen reader hears of them: listened to before the program starts, so
 # that the program knows from its first moment that someone listens.
 reader.listen_to_focus("object:state-changed:focused", "focus:")
-
-
-# ---------------------------------------------------------------------------------------------
-# "Press" through AT-SPI. A button's action runs its handler before it answers, and Button4's
-# handler runs the box's loop, so the call is sent without waiting for its answer (Atspi's own
-# call would wait); every answer is checked at the end.
-
-session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-a11y_address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                  None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE,
-                                  DEADLINE * 1000, None).unpack()[0]
-a11y = Gio.DBusConnection.new_for_address_sync(
-    a11y_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-    Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-answers = []  # [what was pressed, its answer or None while none came]
-
-
-def press(acc, what):
-    names = [acc.get_action_name(i) for i in range(acc.get_n_actions())] \
-        if "Action" in acc.get_interfaces() else []
-    if "Press" not in names:
-        fail(f"{what} offers no Press action: {names}")
-
-    entry = [what, None]
-    answers.append(entry)
-
-    def answered(connection, result):
-        try:
-            entry[1] = connection.call_finish(result).unpack()[0]
-        except GLib.Error as error:
-            entry[1] = error.message
-
-    a11y.call(acc.app.bus_name, acc.path, "org.a11y.atspi.Action", "DoAction",
-              GLib.Variant("(i)", (names.index("Press"),)), GLib.VariantType("(b)"),
-              Gio.DBusCallFlags.NONE, DEADLINE * 1000, None, answered)
-    print(f"-- pressed {what}")
 
 
 def keys(*names):

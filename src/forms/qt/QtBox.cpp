@@ -1,14 +1,18 @@
 // Modal boxes as QMessageBoxes, placed and copied as the core says, and the clipboard they
 // copy to.
+#include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QMoveEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QWindow>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include "QtWidgetSet.h"
 #include "QtX11.h"
@@ -18,9 +22,81 @@ namespace forms::qt {
 
 namespace {
 
+// On Wayland the compositor may leave the windows' frames to the program (weston does). Qt
+// then draws them itself, and its frame offers minimise and maximise on every window, boxes
+// included. Where that happens, a box draws its own frame instead: Qt's frame, caption and
+// close button, without the other two. Qt's frame shows in a window's frame margins, which a
+// compositor that draws the frames itself leaves empty.
+bool ProgramDrawsTheFrames(const QWidget* owner) {
+  if (QGuiApplication::platformName() != u"wayland") return false;
+  auto framedByQt = [](const QWidget* w) {
+    return w && w->isVisible() && w->windowHandle() && !w->windowHandle()->frameMargins().isNull();
+  };
+  if (owner) return framedByQt(owner->window());
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (framedByQt(w)) return true;
+  return false;
+}
+
+// The frame a box draws for itself, laid out and drawn as Qt's own frame on Wayland, so that
+// it looks like every other window's: a title bar with the caption in the middle and the
+// close button at the right, and thin borders.
+struct OwnFrame {
+  static constexpr QMargins Margins{3, 30, 3, 3};
+  static constexpr int ButtonWidth = 18;
+  static constexpr int ButtonsRightMargin = 8;
+
+  static QRectF CloseButton(const QSize& window) {
+    return QRectF(window.width() - ButtonWidth - ButtonsRightMargin,
+                  (Margins.top() - ButtonWidth) / 2, ButtonWidth, ButtonWidth);
+  }
+
+  static void Paint(QWidget* box) {
+    const QPalette palette;  // the application's, as Qt's frame takes it
+    const bool active = box->isActiveWindow();
+    const QColor ink = active ? palette.color(QPalette::Active, QPalette::WindowText)
+                              : palette.color(QPalette::Disabled, QPalette::WindowText);
+    const QRect whole = box->rect();
+    QPainter p(box);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath rounded;
+    rounded.addRoundedRect(whole, 3, 3);
+    p.setClipRegion(QRegion(whole) - QRegion(whole.marginsRemoved(Margins)));
+    p.fillPath(rounded, palette.color(QPalette::Active, QPalette::Window));
+    p.setClipping(false);
+
+    const QRectF close = CloseButton(whole.size());
+    QRect title(Margins.left() + 5, 0, 0, Margins.top());
+    title.setRight(static_cast<int>(close.left()) - 5);
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(14);
+    p.save();
+    p.setClipRect(title);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(QRect(0, 0, whole.width(), Margins.top()), Qt::AlignCenter, box->windowTitle());
+    p.restore();
+
+    QPen pen(ink);
+    pen.setWidth(2);
+    p.setPen(pen);
+    const qreal cross = close.height() / 2.3;
+    const QRectF x(close.center() - QPointF(cross / 2, cross / 2), QSizeF(cross, cross));
+    p.drawLine(x.topLeft(), x.bottomRight());
+    p.drawLine(x.bottomLeft(), x.topRight());
+  }
+};
+
 class Box : public QMessageBox {
 public:
   Box(const BoxSpec& spec, QWidget* owner) : QMessageBox(owner), FSpec(spec) {}
+
+  // Frameless, with the frame drawn by the box itself (see ProgramDrawsTheFrames).
+  void DrawOwnFrame() {
+    FOwnFrame = true;
+    setWindowFlag(Qt::FramelessWindowHint);
+    setContentsMargins(OwnFrame::Margins);
+  }
 
 protected:
   void showEvent(QShowEvent* event) override {
@@ -28,9 +104,39 @@ protected:
     // The window manager's frame is known once the box is framed; until then the owner's,
     // drawn by the same manager, stands in for it.
     QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull() && parentWidget() && parentWidget()->window()->windowHandle())
+    if (frame.isNull() && !FOwnFrame && parentWidget() && parentWidget()->window()->windowHandle())
       frame = parentWidget()->window()->windowHandle()->frameMargins();
     Place(frame);
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    QMessageBox::paintEvent(event);
+    if (FOwnFrame) OwnFrame::Paint(this);
+  }
+
+  // The own frame's title bar moves the box; its close button dismisses it as a frame's does.
+  void mousePressEvent(QMouseEvent* event) override {
+    FPressedClose = false;
+    if (FOwnFrame && event->button() == Qt::LeftButton &&
+        event->position().y() < OwnFrame::Margins.top()) {
+      if (OwnFrame::CloseButton(size()).contains(event->position()))
+        FPressedClose = true;
+      else
+        windowHandle()->startSystemMove();
+      event->accept();
+      return;
+    }
+    QMessageBox::mousePressEvent(event);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (FPressedClose && event->button() == Qt::LeftButton) {
+      FPressedClose = false;
+      if (OwnFrame::CloseButton(size()).contains(event->position())) close();
+      event->accept();
+      return;
+    }
+    QMessageBox::mouseReleaseEvent(event);
   }
 
   // Framed with other margins than guessed: placed again, as a whole window. The manager
@@ -87,13 +193,16 @@ private:
   const BoxSpec& FSpec;
   QMargins FPlacedWith;
   bool FPlacing = false;
+  bool FOwnFrame = false;
+  bool FPressedClose = false;
 };
 
 }  // namespace
 
 int QtWidgetSet::ShowBox(const BoxSpec& spec) {
   Box box(spec, WidgetOf(spec.Owner));
-  box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowModality(Qt::ApplicationModal);  // sets the window's flags afresh
+  if (ProgramDrawsTheFrames(WidgetOf(spec.Owner))) box.DrawOwnFrame();
   box.setWindowTitle(ToQString(spec.Caption));
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQString(spec.Text));
@@ -112,7 +221,8 @@ int QtWidgetSet::ShowBox(const BoxSpec& spec) {
                   grid->rowCount(), 0, 1, grid->columnCount());
   }
   // No taskbar entry of its own: the main window's stands for the program. No minimise or
-  // maximise in its frame either (QMessageBox asks for neither; see DeclareBox for openbox).
+  // maximise in its frame either (QMessageBox asks for neither; see DeclareBox for openbox,
+  // ProgramDrawsTheFrames for Wayland).
   box.winId();
   x11::SkipTaskbar(&box);
   x11::DeclareBox(&box);
