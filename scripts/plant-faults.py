@@ -269,6 +269,12 @@ FAULTS = [
           "src/forms/qt/QtBox.cpp",
           "  x11::DeclareBox(&box);\n",
           ""),
+    Fault("qt-box-keeps-wayland-frame",
+          "where the Wayland compositor leaves the frames to the program, the Qt box keeps Qt's "
+          "frame, which offers minimise and maximise",
+          "src/forms/qt/QtBox.cpp",
+          "if (ProgramDrawsTheFrames(WidgetOf(spec.Owner))) box.DrawOwnFrame();",
+          "if (ProgramDrawsTheFrames(WidgetOf(spec.Owner))) {}"),
     Fault("qt-box-without-owner",
           "the Qt box is made without its owner: on Wayland it is a window of its own, which the "
           "compositor may put anywhere and behind the program's windows",
