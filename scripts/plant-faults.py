@@ -275,6 +275,12 @@ FAULTS = [
           "src/forms/qt/QtBox.cpp",
           "if (ProgramDrawsTheFrames(WidgetOf(spec.Owner))) box.DrawOwnFrame();",
           "if (ProgramDrawsTheFrames(WidgetOf(spec.Owner))) {}"),
+    Fault("qt-box-own-frame-under-sway",
+          "on Wayland the Qt box always draws its own frame, also where the compositor frames "
+          "the windows (sway): it looks unlike every other window there",
+          "src/forms/qt/QtBox.cpp",
+          "if (owner) return framedByQt(owner->window());",
+          "return true;"),
     Fault("qt-box-without-owner",
           "the Qt box is made without its owner: on Wayland it is a window of its own, which the "
           "compositor may put anywhere and behind the program's windows",

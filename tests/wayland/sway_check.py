@@ -6,7 +6,7 @@
 # the main window through the compositor (what its close box does): Orvex ends with exit code
 # 0. What shows is read through AT-SPI, as a screen reader reads it: the focus moves, the
 # boxes' text, the text area's text. The boxes' requests to the compositor (WAYLAND_DEBUG)
-# must make them unresizable, so unmaximisable, and children of their owner.
+# must make them unresizable, so unmaximisable, children of their owner, and framed by sway.
 #   sway_check.py path/to/Orvex [screenshot.png]
 import json
 import os
@@ -77,18 +77,24 @@ def box(answer):
 
 
 # The requests that made the box's window, from the protocol log: those sent to the newest
-# xdg_toplevel that was given the program's title, the box's caption.
+# xdg_toplevel that was given the program's title, the box's caption, and to the decoration
+# object made for it (as "decoration.<request>").
 def box_requests():
     protocol_log.seek(0)
-    made, box_id = {}, None
+    made, decorations, box_id = {}, {}, None
     for line in protocol_log:
         m = re.search(r"-> (\w+@\d+)\.(\w+)\((.*)\)", line)
         if not m:
             continue
         obj, request, args = m.groups()
         new = re.match(r"new id (xdg_toplevel@\d+)", args)
+        decoration = re.match(r"new id (zxdg_toplevel_decoration_v1@\d+), (xdg_toplevel@\d+)", args)
         if request == "get_toplevel" and new:
             made[new.group(1)] = []
+        elif request == "get_toplevel_decoration" and decoration:
+            decorations[decoration.group(1)] = decoration.group(2)
+        elif obj in decorations and decorations[obj] in made:
+            made[decorations[obj]].append(("decoration." + request, args))
         elif obj in made:
             made[obj].append((request, args))
             if request == "set_title" and args == '"Orvex"':
@@ -103,9 +109,14 @@ def expect_box_unresizable_and_owned():
         fixed = "set_min_size" in last and last["set_min_size"] == last.get("set_max_size") \
             and last["set_min_size"] != "0, 0"
         owned = last.get("set_parent", "nil") != "nil"
-        return fixed and owned, requests
-    print("-- the box's requests:", await_("the box's window asking for one size (min = max) and "
-                                           "its owner as parent", seen))
+        # Framed by the compositor as the other windows are: a decoration object, and no
+        # request to draw its frame itself (mode 1, client side).
+        framed = any(request.startswith("decoration.") for request, _ in requests) \
+            and last.get("decoration.set_mode") != "1"
+        return fixed and owned and framed, requests
+    print("-- the box's requests:", await_("the box's window asking for one size (min = max), "
+                                           "its owner as parent and the compositor's frame",
+                                           seen))
 
 
 # ---------------------------------------------------------------------------------------------
