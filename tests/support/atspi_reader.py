@@ -162,6 +162,26 @@ def await_focus(role, name, in_window):
 await_focus.next = 0
 
 
+def describe(acc, depth=0):
+    """The object and everything under it, one line each, as a screen reader reads them."""
+    line = f"{'  ' * depth}{acc.get_role_name()} {acc.get_name()!r}"
+    text = text_of(acc)
+    if text is not None:
+        line += f" text={text!r}"
+    if states(acc):
+        line += f" [{', '.join(states(acc))}]"
+    lines = [line]
+    for i in range(acc.get_child_count()):
+        lines += describe(acc.get_child_at_index(i), depth + 1)
+    return lines
+
+
+def print_tree(title, acc):
+    print(f"-- {title}:")
+    for line in describe(acc):
+        print(f"   {line}")
+
+
 def children(acc):
     return [(c.get_role_name(), c.get_name())
             for c in (acc.get_child_at_index(i) for i in range(acc.get_child_count()))]

@@ -22,7 +22,7 @@ from PIL import Image, ImageChops  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_reader as reader  # noqa: E402
 from atspi_reader import (DEADLINE, answers, await_, child, descendant, fail, gone,  # noqa: E402
-                          press, window)
+                          press, print_tree, window)
 
 
 def screenshot():
@@ -164,6 +164,7 @@ if main_close != [(right - 26, top + 6)] or main_min_max != [(right - 72, top + 
 form1 = window("frame", "Form1")
 press(child(form1, "push button", "Button4"), "Form1's Button4")
 alert = window("alert", "Orvex")
+print_tree("Button4's box", alert)
 box_shot = {}
 
 

@@ -19,28 +19,8 @@ from gi.repository import Atspi  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_reader as reader  # noqa: E402
 from atspi_reader import (DEADLINE, answers, await_, await_focus, child, children,  # noqa: E402
-                          descendant, fail, focus_events, gone, press, states, text_of,
-                          window)
-
-
-def describe(acc, depth=0):
-    """The object and everything under it, one line each, as a screen reader reads them."""
-    line = f"{'  ' * depth}{acc.get_role_name()} {acc.get_name()!r}"
-    text = text_of(acc)
-    if text is not None:
-        line += f" text={text!r}"
-    if states(acc):
-        line += f" [{', '.join(states(acc))}]"
-    lines = [line]
-    for i in range(acc.get_child_count()):
-        lines += describe(acc.get_child_at_index(i), depth + 1)
-    return lines
-
-
-def print_tree(title, acc):
-    print(f"-- {title}:")
-    for line in describe(acc):
-        print(f"   {line}")
+                          describe, descendant, fail, focus_events, gone, press, print_tree,
+                          text_of, window)
 
 
 # Focus moves, as a screen reader hears of them: listened to before the program starts, so
