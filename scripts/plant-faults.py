@@ -281,6 +281,11 @@ FAULTS = [
           "src/forms/qt/QtBox.cpp",
           "if (owner) return framedByQt(owner->window());",
           "return true;"),
+    Fault("qt-box-own-frame-close-dead",
+          "the close button of the Qt box's own frame does nothing when clicked",
+          "src/forms/qt/QtBox.cpp",
+          "if (OwnFrame::CloseButton(size()).contains(event->position())) close();",
+          "if (OwnFrame::CloseButton(size()).contains(event->position())) {}"),
     Fault("qt-box-without-owner",
           "the Qt box is made without its owner: on Wayland it is a window of its own, which the "
           "compositor may put anywhere and behind the program's windows",

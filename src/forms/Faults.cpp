@@ -10,6 +10,7 @@ namespace forms::faults {
 namespace {
 std::optional<unsigned> gPending[2];
 bool gWithoutVisualStyles = false;
+bool gFramesLeftToTheProgram = false;
 }  // namespace
 
 void FailNext(Point point, unsigned systemErrorCode) {
@@ -20,9 +21,14 @@ void WithdrawVisualStyles(bool withdrawn) { gWithoutVisualStyles = withdrawn; }
 
 bool VisualStylesWithdrawn() { return gWithoutVisualStyles; }
 
+void LeaveFramesToTheProgram(bool left) { gFramesLeftToTheProgram = left; }
+
+bool FramesLeftToTheProgram() { return gFramesLeftToTheProgram; }
+
 void Clear() {
   for (auto& pending : gPending) pending.reset();
   gWithoutVisualStyles = false;
+  gFramesLeftToTheProgram = false;
 }
 
 void Check(Point point) {

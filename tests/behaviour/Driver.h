@@ -17,9 +17,11 @@ namespace driver {
 
 enum class Icon { None, Error, Other };
 
-// How the window system draws a box: in its visual style (on Windows a task dialog), or plain
-// as where it has none (a classic message box). The tests of boxes run on each the backend has.
-enum class BoxStyle { Styled, Plain };
+// How the window system draws a box: in its visual style (on Windows a task dialog), plain as
+// where it has none (a classic message box), or in a frame of the program's own, as where the
+// window system leaves the frames to the program (Wayland without the compositor's frames).
+// The tests of boxes run on each the backend has.
+enum class BoxStyle { Styled, Plain, OwnFrame };
 
 struct BoxSeen {
   driver::BoxStyle Style = driver::BoxStyle::Styled;  // as read from the box's window
@@ -114,6 +116,6 @@ inline void PrintTo(Icon icon, std::ostream* os) {
   *os << (icon == Icon::None ? "no icon" : icon == Icon::Error ? "the error icon" : "another icon");
 }
 inline void PrintTo(BoxStyle style, std::ostream* os) {
-  *os << (style == BoxStyle::Styled ? "Styled" : "Plain");
+  *os << (style == BoxStyle::Styled ? "Styled" : style == BoxStyle::Plain ? "Plain" : "OwnFrame");
 }
 }  // namespace driver

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Faults.h"
 #include "QtWidgetSet.h"
 
 using forms::qt::FromQString;
@@ -148,6 +149,8 @@ namespace {
 
 BoxSeen Read(QMessageBox* box) {
   BoxSeen b;
+  b.Style =
+      box->windowFlags().testFlag(Qt::FramelessWindowHint) ? BoxStyle::OwnFrame : BoxStyle::Styled;
   b.Caption = FromQString(box->windowTitle());
   b.Text = FromQString(box->text());
   b.Icon = box->icon() == QMessageBox::NoIcon     ? Icon::None
@@ -166,15 +169,23 @@ bool Placed(QMessageBox* box) {
   QWindow* window = box->windowHandle();
   if (!window || !window->isExposed()) return false;
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
-  return !window->frameMargins().isNull();
+  return box->windowFlags().testFlag(Qt::FramelessWindowHint) || !window->frameMargins().isNull();
 }
+
+// The close button of a box's own frame: 18 pixels square, 8 from the right edge, in the middle
+// of the 30-pixel title bar, as Qt's own frame has it on Wayland.
+QPoint OwnFrameCloseButton(QMessageBox* box) { return {box->width() - 8 - 9, 15}; }
 
 }  // namespace
 
-// Qt draws its boxes one way, in the style of the platform it runs on.
-std::vector<BoxStyle> BoxStyles() { return {BoxStyle::Styled}; }
+// Qt draws its boxes in the style of the platform it runs on, in the window system's frame or,
+// where the window system leaves the frames to the program, in a frame of their own.
+std::vector<BoxStyle> BoxStyles() { return {BoxStyle::Styled, BoxStyle::OwnFrame}; }
 
-bool UseBoxStyle(BoxStyle style) { return style == BoxStyle::Styled; }
+bool UseBoxStyle(BoxStyle style) {
+  forms::faults::LeaveFramesToTheProgram(style == BoxStyle::OwnFrame);
+  return style != BoxStyle::Plain;
+}
 
 std::optional<BoxSeen> ReadOpenBox() {
   if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return Read(box);
@@ -219,7 +230,15 @@ std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
       case Dismiss::Ok: QTest::mouseClick(box->buttons().front(), Qt::LeftButton); break;
       case Dismiss::Enter: QTest::keyClick(box, Qt::Key_Return); break;
       case Dismiss::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
-      case Dismiss::CloseBox: box->close(); break;
+      case Dismiss::CloseBox:
+        // The frame's close button: the program's own is clicked, the window system's asks
+        // the box to close.
+        if (box->windowFlags().testFlag(Qt::FramelessWindowHint))
+          QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                            OwnFrameCloseButton(box));
+        else
+          box->close();
+        break;
     }
     // A box that stays open would hold the test in its loop: fail and close it.
     QPointer<QMessageBox> left(box);

@@ -332,6 +332,7 @@ std::optional<BoxSeen> WithBox(const std::function<void()>& action, Dismiss how,
 std::vector<BoxStyle> BoxStyles() { return {BoxStyle::Styled, BoxStyle::Plain}; }
 
 bool UseBoxStyle(BoxStyle style) {
+  if (style == BoxStyle::OwnFrame) return false;  // the system draws every window's frame
   forms::faults::WithdrawVisualStyles(style == BoxStyle::Plain);
   if (style == BoxStyle::Plain) return true;
   // Task dialogs are drawn where version 6 common controls are loaded and the system's visual

@@ -154,12 +154,22 @@ TEST_F(FailureTest, Button1WhenTheWindowCannotBeShown) {
 
 namespace {
 
+unsigned long CurrentProcessId() {
+#ifdef _WIN32
+  return GetCurrentProcessId();
+#else
+  return static_cast<unsigned long>(getpid());
+#endif
+}
+
 // Runs the program's start with a failure injected and its boxes in a style (see
 // StartupFailureMain.cpp); returns its exit code, with what it wrote to stderr in output. A run
 // that does not end within the deadline fails the test and is killed.
 int RunStartWithFailure(const char* fault, driver::BoxStyle style, std::string& output) {
   const std::string styleName = ::testing::PrintToString(style);
-  const std::string log = ::testing::TempDir() + "startup-failure.log";
+  // A log of its own per style and test process: tests of other styles may run at once.
+  const std::string log = ::testing::TempDir() + "startup-failure-" + styleName + "-" +
+                          std::to_string(CurrentProcessId()) + ".log";
   int code = -1;
 #ifdef _WIN32
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

@@ -1,9 +1,9 @@
 // The program's start, as its main does it, with the main window's construction, its first
 // showing, an allocation of the program's or one inside the C++ library made to fail:
-//   startup-failure construction|showing|memory|library-memory [Styled|Plain]
+//   startup-failure construction|showing|memory|library-memory [Styled|Plain|OwnFrame]
 // The second word asks for the boxes' style (Driver.h). The run-time's box is read from its
 // window and written to stderr, then dismissed; the process must end with code 1:
-//   style: Styled|Plain
+//   style: Styled|Plain|OwnFrame
 //   caption: ...
 //   icon: none|error|other
 //   buttons: OK ...
@@ -32,14 +32,25 @@ constexpr unsigned kWindowSystemError = 12;
 
 namespace {
 
+const char* NameOf(driver::BoxStyle style) {
+  return style == driver::BoxStyle::Styled  ? "Styled"
+         : style == driver::BoxStyle::Plain ? "Plain"
+                                            : "OwnFrame";
+}
+
+driver::BoxStyle StyleNamed(const char* name) {
+  for (auto style : {driver::BoxStyle::Plain, driver::BoxStyle::OwnFrame})
+    if (std::strcmp(name, NameOf(style)) == 0) return style;
+  return driver::BoxStyle::Styled;
+}
+
 void Write(const driver::BoxSeen& box) {
   const char* icon = box.Icon == driver::Icon::None    ? "none"
                      : box.Icon == driver::Icon::Error ? "error"
                                                        : "other";
   std::string buttons;
   for (const String& button : box.Buttons) buttons += " " + forms::ToUtf8(button);
-  std::fprintf(stderr, "style: %s\ncaption: %s\nicon: %s\nbuttons:%s\ntext:\n%s",
-               box.Style == driver::BoxStyle::Styled ? "Styled" : "Plain",
+  std::fprintf(stderr, "style: %s\ncaption: %s\nicon: %s\nbuttons:%s\ntext:\n%s", NameOf(box.Style),
                forms::ToUtf8(box.Caption).c_str(), icon, buttons.c_str(),
                forms::ToUtf8(box.Text).c_str());
   std::fflush(stderr);
@@ -59,12 +70,12 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);  // the text's line breaks as they are
 #endif
   const char* fault = argc > 1 ? argv[1] : "";
-  const bool plain = argc > 2 && std::strcmp(argv[2], "Plain") == 0;
+  const driver::BoxStyle style = StyleNamed(argc > 2 ? argv[2] : "");
   auto* faults = new testing_support::WindowSystemFaults;  // in place until the process ends
   driver::WithBox(
       [&] {
         Application->Initialize();
-        if (!driver::UseBoxStyle(plain ? driver::BoxStyle::Plain : driver::BoxStyle::Styled)) {
+        if (!driver::UseBoxStyle(style)) {
           std::fprintf(stderr, "style: unavailable\n");
           std::exit(4);
         }

@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QWindow>
 
+#include "Faults.h"
 #include "QtWidgetSet.h"
 #include "QtX11.h"
 #include "WidgetSetEvents.h"
@@ -28,6 +29,7 @@ namespace {
 // close button, without the other two. Qt's frame shows in a window's frame margins, which a
 // compositor that draws the frames itself leaves empty.
 bool ProgramDrawsTheFrames(const QWidget* owner) {
+  if (faults::FramesLeftToTheProgram()) return true;
   if (QGuiApplication::platformName() != u"wayland") return false;
   auto framedByQt = [](const QWidget* w) {
     return w && w->isVisible() && w->windowHandle() && !w->windowHandle()->frameMargins().isNull();
