@@ -6,13 +6,16 @@
 # the start-up of the shipped Orvex.exe against a bare Windows API program, and the soak.
 # Prints the figures with a verdict for each goal.
 #   REPETITIONS=5 LARGE_REPETITIONS=3 STARTUP_RUNS=30 BUTTON2_SIZES=1000,10000,100000 \
-#     SOAK=1 SOAK_CYCLES=100000 SOAK_EVERY=1000 scripts/bench-windows.sh
+#     SOAK=1 SOAK_CYCLES=100000 SOAK_EVERY=1000 SOAK_FLOOR=1 SOAK_FLOOR_CYCLES=20000 \
+#     scripts/bench-windows.sh
 # Growing the window list costs a real window opened and closed per entry, about 20 ms each
 # under Wine on a two-core machine: the 100,000-entry report takes about 45 minutes and the
-# soak's 100,000 cycles (two windows each) about two hours. For a quick look:
+# soak's 100,000 cycles (two windows each) about two hours; the soak's floor (the same cycles
+# with the Windows API alone, 20,000 of them) about twenty minutes. For a quick look:
 # BUTTON2_SIZES=1000,10000 SOAK_CYCLES=2000 SOAK_EVERY=100. Results go to
 # build/bench-windows/results/
-# (summary.txt, results.json, and each program's own output: bench.txt, startup.txt, soak.csv).
+# (summary.txt, results.json, and each program's own output: bench.txt, startup.txt, soak.csv,
+# soak-floor.csv).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +28,7 @@ build=build/bench-windows
 programs=$build/bench/windows
 results=$build/results
 mkdir -p "$results"
-rm -f "$results"/{summary.txt,results.json,bench.txt,startup.txt,soak.csv,soak.txt}
+rm -f "$results"/{summary.txt,results.json,bench.txt,startup.txt,soak.csv,soak.txt,soak-floor.csv,soak-floor.txt}
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}" WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
 
@@ -110,6 +113,17 @@ if [ "${SOAK:-1}" = 1 ]; then
     echo "== soak: no orvex-soak.exe (bench/soak/Soak.cpp is missing)" | tee "$results/soak.txt"
     status=1
   fi
+  echo "   ($((SECONDS - started)) s)"
+fi
+
+# The soak's floor: what the window system's own working set does over the same cycles.
+if [ "${SOAK_FLOOR:-${SOAK:-1}}" = 1 ]; then
+  started=$SECONDS
+  echo "== the soak's floor: ${SOAK_FLOOR_CYCLES:-20000} cycles of two bare Windows API windows," \
+    "each opened and destroyed"
+  scripts/wine-run.sh "$programs/bare-soak.exe" "${SOAK_FLOOR_CYCLES:-20000}" "${SOAK_EVERY:-1000}" \
+    "Z:$PWD/$results/soak-floor.csv" </dev/null | tee "$results/soak-floor.txt"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   echo "   ($((SECONDS - started)) s)"
 fi
 
@@ -218,6 +232,9 @@ for g in goals:
     print(f"{g['what']:58} {g['figure']:66} {g['goal']:14} {g['verdict']}".rstrip())
 for line in soak:
     print(line)
+for line in read("soak-floor.txt").splitlines():
+    if line.startswith(("cycles ", "growth ")):
+        print("floor:", line)
 json.dump({"figures": figures, "goals": goals}, open(os.path.join(folder, "results.json"), "w"),
           indent=2)
 EOF

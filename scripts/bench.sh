@@ -116,9 +116,11 @@ if [ "${WINDOWS:-1}" != 0 ]; then
   scripts/bench-windows.sh
 fi
 
-# Both soaks in one image (the Windows one where it ran).
+# Both soaks in one image (the Windows one and its floor where they ran).
 plots=("Linux, Qt offscreen=$results/soak.csv")
 [ -f build/bench-windows/results/soak.csv ] &&
   plots+=("Windows x64, Wine=build/bench-windows/results/soak.csv")
+[ -f build/bench-windows/results/soak-floor.csv ] &&
+  plots+=("Windows API alone, Wine=build/bench-windows/results/soak-floor.csv")
 /usr/bin/python3 scripts/plot-soak.py "$results/soak.png" "${plots[@]}"
 echo "soak plot: $results/soak.png"
