@@ -134,14 +134,23 @@ String QtWidgetSet::MemoText(Handle h) {
 }
 
 String QtWidgetSet::MemoTail(Handle h) {
-  // The document's last two characters (its final block's end not counted), then any text
-  // still waiting, which comes after them; the core's line breaks are "\r\n".
-  const QTextDocument* doc = MemoOf(h)->document();
-  QString tail;
-  for (int i = std::max(0, doc->characterCount() - 3); i < doc->characterCount() - 1; ++i)
-    tail += doc->characterAt(i);
-  if (const QString* pending = FMemoAppends.Pending(MemoOf(h))) tail += pending->right(2);
-  const String core = CrLfLineBreaks(FromQString(tail.right(2)));
+  // The text's last two characters; the core's line breaks are "\r\n". Text still waiting
+  // comes after the document's, so where two characters wait the document is not read. Asked
+  // once per line a report adds, so nothing here allocates.
+  QPlainTextEdit* memo = MemoOf(h);
+  const QString* pending = FMemoAppends.Pending(memo);
+  const QStringView waiting = pending ? QStringView(*pending).right(2) : QStringView();
+  String tail;
+  if (waiting.size() < 2) {
+    // The document's last characters, its final block's end not counted.
+    const QTextDocument* doc = memo->document();
+    for (int i = std::max(0, doc->characterCount() - 3); i < doc->characterCount() - 1; ++i)
+      tail += static_cast<char16_t>(doc->characterAt(i).unicode());
+  }
+  tail.append(reinterpret_cast<const char16_t*>(waiting.utf16()),
+              static_cast<size_t>(waiting.size()));
+  if (tail.size() > 2) tail.erase(0, tail.size() - 2);
+  const String core = CrLfLineBreaks(tail);
   return core.size() > 2 ? core.substr(core.size() - 2) : core;
 }
 
