@@ -250,14 +250,14 @@ FAULTS = [
           "the Qt memo's last characters are given as Qt stores them: after Shift+Return the "
           "next report starts with an empty line",
           "src/forms/qt/QtControls.cpp",
-          "const String core = CrLfLineBreaks(FromQString(tail.right(2)));",
-          "const String core = FromQString(tail.right(2));"),
+          "const String core = CrLfLineBreaks(tail);",
+          "const String core = tail;"),
     Fault("qt-desktop-quit-closes-windows",
           "the desktop's quit (the session manager's die) closes every window in turn, running "
           "the secondary windows' close handlers",
           "src/forms/qt/QtLoop.cpp",
-          "  FApp->installEventFilter(new QuitRequests(FApp));\n",
-          ""),
+          "if (event->type() != QEvent::Quit) return QApplication::event(event);",
+          "if (true) return QApplication::event(event);"),
     Fault("qt-box-window-modal",
           "the Qt box is modal to its owner only: other windows take clicks while it is open",
           "src/forms/qt/QtBox.cpp",

@@ -24,25 +24,20 @@ void OnEndSignal(int) {
   [[maybe_unused]] const ssize_t written = ::write(gEndPipe[1], &byte, 1);
 }
 
+}  // namespace
+
 // The desktop's own request to quit reaches the application as a Quit event: the session
 // manager's "die" as a session ends, a platform's quit command. Qt would close every window in
 // turn, running each one's close handler; the program ends as when its main window is closed.
-class QuitRequests : public QObject {
-public:
-  using QObject::QObject;
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit) return false;
-    events::EndRequest();
-    return true;
-  }
-};
-
-}  // namespace
+// Taken in the application's own event handler: a filter on the application would be asked
+// about every event of every object.
+bool Application::event(QEvent* event) {
+  if (event->type() != QEvent::Quit) return QApplication::event(event);
+  events::EndRequest();
+  return true;
+}
 
 void QtWidgetSet::HandleEndSignals() {
-  FApp->installEventFilter(new QuitRequests(FApp));
   if (::pipe2(gEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(gEndPipe[0], QSocketNotifier::Read, FApp);
   QObject::connect(notifier, &QSocketNotifier::activated, [] {

@@ -39,7 +39,7 @@ void QtWidgetSet::Initialize() {
   gArgv[0] = gArg0.data();
   // Forms get their system window at construction; their owner's controls stay alien.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-  FApp = new QApplication(gArgc, gArgv);
+  FApp = new Application(gArgc, gArgv);
   QApplication::setQuitOnLastWindowClosed(false);
   AddFallbackFace();
   SetProgramIcon();

@@ -9,6 +9,7 @@
 // an X11 session needs.
 #pragma once
 
+#include <QApplication>
 #include <QFont>
 #include <QHash>
 #include <QObject>
@@ -18,7 +19,6 @@
 
 #include "WidgetSet.h"
 
-class QApplication;
 class QPlainTextEdit;
 class QScreen;
 class QWidget;
@@ -30,6 +30,16 @@ String FromQString(const QString& text);
 inline QWidget* WidgetOf(Handle h) { return reinterpret_cast<QWidget*>(h); }
 inline Handle HandleOf(QWidget* w) { return reinterpret_cast<Handle>(w); }
 inline TRect ToTRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
+
+// Qt's application object, which passes the desktop's request to quit to the core as the
+// program's end (QtLoop.cpp).
+class Application : public QApplication {
+public:
+  using QApplication::QApplication;
+
+protected:
+  bool event(QEvent* event) override;
+};
 
 // Routes each watched widget's events to the core (QtWindow.cpp).
 class EventBridge : public QObject {
