@@ -38,7 +38,7 @@ def main():
     ax.set_ylabel("resident memory since warm-up (MiB)")
     ax.set_title(f"Orvex soak: resident memory over {end:,} open-and-close cycles")
     ax.grid(True, linewidth=0.3)
-    ax.legend(loc="upper left", fontsize=8)
+    ax.legend(loc="center right", fontsize=8)
     fig.tight_layout()
     fig.savefig(out)
 
