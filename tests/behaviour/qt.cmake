@@ -37,11 +37,13 @@ gtest_discover_tests(behaviour-tests
 # modality come from the window system; each test on a fresh server (see with-x11.sh), so that
 # none inherits the window manager's state from the one before. The long random walks stay on
 # the offscreen platform: they check the program against its model, not the window system.
+# Boxes in their own frame are not tried here: an X11 window manager frames every window, so
+# there a box never draws its own (the offscreen platform and the weston test try it).
 set_target_properties(behaviour-tests-x11 PROPERTIES
   CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/x11/with-x11.sh)
 gtest_discover_tests(behaviour-tests-x11
   TEST_PREFIX "x11."
-  TEST_FILTER "-Seeds/RandomWalk.*:TwoMonitors.*"
+  TEST_FILTER "-Seeds/RandomWalk.*:TwoMonitors.*:*OwnFrame*"
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 180 LABELS x11
   DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120)
