@@ -252,6 +252,24 @@ FAULTS = [
           "src/forms/qt/QtControls.cpp",
           "const String core = CrLfLineBreaks(tail);",
           "const String core = tail;"),
+    Fault("qt-embedded-face-not-registered",
+          "the embedded face is never registered: without a system face for Chinese characters "
+          "the reports are drawn as boxes",
+          "src/forms/qt/QtFonts.cpp",
+          "  QFontDatabase::addApplicationFontFromData(",
+          "  if (false) QFontDatabase::addApplicationFontFromData("),
+    Fault("qt-memo-font-left-lent",
+          "the memo's font lent to the application while the memo is made is never given back: "
+          "the boxes speak in the forms' font",
+          "src/forms/qt/QtControls.cpp",
+          "      if (lend) QGuiApplication::setFont(applicationFont);\n",
+          ""),
+    Fault("qt-icon-pixels-misread",
+          "the icon's raw pixels are read as RGBA bytes, not ARGB words: the window icon's "
+          "colours are wrong",
+          "src/forms/qt/QtWindow.cpp",
+          "QImage(pixels.data(), side, side, QImage::Format_ARGB32)",
+          "QImage(pixels.data(), side, side, QImage::Format_RGBA8888)"),
     Fault("qt-desktop-quit-closes-windows",
           "the desktop's quit (the session manager's die) closes every window in turn, running "
           "the secondary windows' close handlers",

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
@@ -200,6 +201,22 @@ TEST_P(FontTest, DrawsTheTextsWithRealGlyphs) {
   }
 }
 
+// The boxes speak in the system's font, the forms in their own: neither takes the other's,
+// however the program made its windows.
+using FontOfPlaceTest = FontTest;
+TEST_P(FontOfPlaceTest, BoxesShowTheSystemsFontAndTheMemoItsForms) {
+  const std::string& place = std::get<1>(GetParam());
+  const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  const QFont form = WidgetOf(Form1->Handle())->font();
+  ASSERT_NE(form.family(), system.family())
+      << "the forms' font and the system's are alike here: the test would show nothing";
+  const std::optional<QFont> font = FontOf(place);
+  ASSERT_TRUE(font.has_value());
+  const QFont& expected = place == "Memo" ? form : system;
+  EXPECT_EQ(font->family().toStdString(), expected.family().toStdString()) << place;
+  EXPECT_EQ(QFontInfo(*font).pixelSize(), QFontInfo(expected).pixelSize()) << place;
+}
+
 const std::string kPlaces[] = {"Memo", "Button4Box", "ErrorBox"};
 std::string PlaceName(const ::testing::TestParamInfo<Case>& info) {
   return std::get<1>(info.param);
@@ -208,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(WithoutSystemCjk, FontTest,
                          ::testing::Combine(::testing::Values(true), ::testing::ValuesIn(kPlaces)),
                          PlaceName);
 INSTANTIATE_TEST_SUITE_P(SystemFaces, FontTest,
+                         ::testing::Combine(::testing::Values(false), ::testing::ValuesIn(kPlaces)),
+                         PlaceName);
+INSTANTIATE_TEST_SUITE_P(SystemFaces, FontOfPlaceTest,
                          ::testing::Combine(::testing::Values(false), ::testing::ValuesIn(kPlaces)),
                          PlaceName);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts Orvex on an X server with a window manager (run it through tests/x11/with-x11.sh) and
 # checks that its main window and a secondary window carry the program's icon in every size
-# it embeds, and that the main window names the program for the desktop (WM_CLASS). Each wait
-# polls with a long deadline and fails with what it last saw.
+# it embeds, the main window's pixel for pixel as the images are drawn, and that the main
+# window names the program for the desktop (WM_CLASS). Each wait polls with a long deadline
+# and fails with what it last saw.
 #   icon.sh path/to/Orvex
 set -u
 exe=$1
@@ -37,6 +38,37 @@ check_icon() {  # window, name
   done
 }
 
+# Whether the window's icon shows the program's images pixel for pixel, each size against its
+# PNG image; prints what differs.
+icons=$(cd "$(dirname "$0")/../../resources/icon" && pwd)
+check_pixels() {  # window, name
+  local differs
+  differs=$(xprop -notype -f _NET_WM_ICON 32c -id "$1" _NET_WM_ICON |
+    /usr/bin/python3 -c '
+import sys
+from PIL import Image
+words = [int(w) for w in sys.stdin.read().split("=", 1)[1].replace(",", " ").split()]
+at = 0
+while at + 2 <= len(words):
+    width, height = words[at], words[at + 1]
+    shown = words[at + 2:at + 2 + width * height]
+    at += 2 + width * height
+    image = Image.open(f"{sys.argv[1]}/orvex-{width}.png").convert("RGBA")
+    # Qt keeps pixmaps premultiplied: a colour may come back off by what its alpha rounds away.
+    def same(word, rgba):
+        r, g, b, a = rgba
+        if word >> 24 != a:
+            return False
+        shown_rgb = (word >> 16 & 255, word >> 8 & 255, word & 255)
+        return a == 0 or all(abs(x - y) <= 255 // a + 1 for x, y in zip(shown_rgb, (r, g, b)))
+    drawn = list(image.getdata())
+    wrong = sum(1 for word, rgba in zip(shown, drawn) if not same(word, rgba))
+    if image.size != (width, height) or len(shown) != len(drawn) or wrong:
+        print(f"{width}x{height}: {wrong} of {width * height} pixels differ from orvex-{width}.png")
+' "$icons" 2>&1)
+  [ -z "$differs" ] || fail "$2's icon is not the program's images: $differs"
+}
+
 "$exe" &
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
@@ -44,6 +76,7 @@ wait_window Form1 ||
   { echo "FAIL: the main window Form1 did not appear within $deadline s"; echo "0 passed, 1 failed"; exit 1; }
 main=$w
 check_icon "$main" Form1
+check_pixels "$main" Form1
 # Qt sets WM_CLASS before it maps the window.
 class=$(xprop -id "$main" WM_CLASS)
 [[ $class == *'"Orvex", "Orvex"'* ]] || fail "Form1's WM_CLASS is $class"

@@ -1,4 +1,5 @@
 // The memo and the button, and the texts of every widget.
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -88,7 +89,16 @@ Handle QtWidgetSet::CreateControl(ControlKind kind, TWinControl* control, Handle
   QWidget* widget = nullptr;
   switch (kind) {
     case ControlKind::Memo: {
+      // Qt's text control lays out an empty document in the application's font while it is
+      // made, and only then takes the memo's own. Made while the application's font is the
+      // memo's, it loads only the font it shows; the application's font, which only boxes and
+      // menus use, is looked up when one of them first opens, not before the first paint.
+      const QFont applicationFont = QApplication::font();
+      const QFont memoFont = WidgetOf(parent)->font();
+      const bool lend = memoFont != applicationFont;
+      if (lend) QGuiApplication::setFont(memoFont);
       auto* memo = new QPlainTextEdit(WidgetOf(parent));
+      if (lend) QGuiApplication::setFont(applicationFont);
       memo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
       memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
       memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,4 +1,4 @@
-// Faces and fonts: the embedded fallback face, the faces tried for a font name, each font
+// Faces and fonts: the embedded fallback face, the face a font name is drawn in, each font
 // made once.
 #include <QApplication>
 #include <QFontDatabase>
@@ -14,15 +14,12 @@
 namespace forms::qt {
 
 void QtWidgetSet::AddFallbackFace() {
+  // Registered, the face is among those fontconfig offers Qt for a character a font's own face
+  // lacks: every font reaches it, the boxes' as well as the forms', after the system's faces
+  // that have the character.
   const std::span<const unsigned char> font = FallbackFontData();
   QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
       reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
-  // Boxes and anything else without a font of its own fall back to the embedded face too,
-  // after the system's own face (often a fontconfig alias such as "Sans Serif") and the
-  // faces fontconfig puts in for it. The stand-ins for the forms' face have no place here.
-  QFont base = QApplication::font();
-  base.setFamilies({base.family(), QString::fromUtf16(kFallbackFontFamily)});
-  QApplication::setFont(base);
 }
 
 void QtWidgetSet::ReleaseFonts() {
@@ -55,30 +52,29 @@ bool FamilyInstalled(const QString& family) {
   return installed;
 }
 
-// The faces tried in turn for a font name, ending with the embedded fallback; the named face
-// itself is left out where it is not installed.
-QStringList FontFamilies(const QString& name) {
-  // Faces with metrics close to Tahoma's stand in where it is missing; the embedded face
-  // comes last and supplies the report texts when nothing before it has them. A missing
-  // first face is left out: Qt would come to the same stand-in, but only after searching
-  // fontconfig's substitutes for the missing face, which costs more than the rest of the
-  // window's fonts together.
-  QStringList families{QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-                       QStringLiteral("Liberation Sans"), QString::fromUtf16(kFallbackFontFamily)};
-  if (FamilyInstalled(name)) families.prepend(name);
-  return families;
+// The face a font name is drawn in: the named face where it is installed, else the first
+// installed of the faces with metrics close to Tahoma's. A missing face is not named: Qt would
+// come to the same stand-in, but only after searching fontconfig's substitutes for it, which
+// costs more than the rest of the window's fonts together. One face, not a list: given more,
+// Qt asks fontconfig for every fallback of the first as soon as it loads the font, where with
+// one it asks only once a character is missing.
+QString FaceFor(const QString& name) {
+  if (FamilyInstalled(name)) return name;
+  for (const char* standIn : {"DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans"})
+    if (FamilyInstalled(QString::fromLatin1(standIn))) return QString::fromLatin1(standIn);
+  return name;  // fontconfig finds the nearest face by the style hint
 }
 
 }  // namespace
 
 void QtWidgetSet::SetFont(Handle handle, const FontSpec& spec) {
-  // Every window asks for the same few fonts: each is made once (its list of stand-in faces
-  // costs more than the font itself).
+  // Every window asks for the same few fonts: each is made once (finding its face costs more
+  // than the font itself).
   const QString name = ToQString(spec.Name);
   auto it = FFonts.find({name, spec.PixelHeight});
   if (it == FFonts.end()) {
     QFont font;
-    font.setFamilies(FontFamilies(name));
+    font.setFamily(FaceFor(name));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(spec.PixelHeight);
     it = FFonts.insert({name, spec.PixelHeight}, font);

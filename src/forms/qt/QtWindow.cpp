@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QWidget>
 
 #include "QtWidgetSet.h"
@@ -43,10 +44,12 @@ ShiftState ToShift(const QKeyEvent* e) {
           m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};
 }
 
-// The program's icon from images named by their size (orvex-<size>.png), each read only when
-// something asks for that size: a window system that shows no icons reads none of them, and
-// none is read before the first window is drawn. (Qt's own engine reads every image as it
-// is added.)
+// The program's icon from images named by their size (orvex-<size>.argb: square, raw 32-bit
+// ARGB words row by row, stored uncompressed), each taken only when something asks for that
+// size: a window system that shows no icons takes none of them. The pixels are used where
+// they lie, with nothing to decode as the first window appears. (Qt's own engine decodes
+// every image as it is added, and a PNG image costs the window system's icon more than the
+// rest of the first window.)
 class SizedFilesIconEngine : public QIconEngine {
 public:
   explicit SizedFilesIconEngine(const QString& folder) {
@@ -73,7 +76,7 @@ public:
     const int side = Fitting(qMin(size.width(), size.height()));
     if (!side) return {};
     auto it = FLoaded.find(side);
-    if (it == FLoaded.end()) it = FLoaded.insert(side, QPixmap(FFiles.value(side)));
+    if (it == FLoaded.end()) it = FLoaded.insert(side, Read(FFiles.value(side), side));
     const QPixmap& image = it.value();
     return image.size().width() > size.width() || image.size().height() > size.height()
                ? image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
@@ -86,6 +89,14 @@ public:
   QIconEngine* clone() const override { return new SizedFilesIconEngine(*this); }
 
 private:
+  static QPixmap Read(const QString& file, int side) {
+    const QResource pixels(file);
+    if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression ||
+        pixels.size() != qint64(side) * side * 4)
+      return {};
+    return QPixmap::fromImage(QImage(pixels.data(), side, side, QImage::Format_ARGB32));
+  }
+
   // The smallest image at least as large as asked, or else the largest.
   int Fitting(int side) const {
     if (FFiles.isEmpty()) return 0;
@@ -143,7 +154,7 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QtWidgetSet::SetProgramIcon() {
-  // The program's icon, where it carries one (:/MAINICON/orvex-<size>.png), on every window
+  // The program's icon, where it carries one (:/MAINICON/orvex-<size>.argb), on every window
   // and the taskbar entry.
   QIcon icon(new SizedFilesIconEngine(QStringLiteral(":/MAINICON")));
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
