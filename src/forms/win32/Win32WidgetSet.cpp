@@ -33,6 +33,7 @@ void NewerApi::Load() {
   GetDpiForWindow = Proc<decltype(GetDpiForWindow)>(user32, "GetDpiForWindow");
   AdjustWindowRectExForDpi =
       Proc<decltype(AdjustWindowRectExForDpi)>(user32, "AdjustWindowRectExForDpi");
+  GetSystemMetricsForDpi = Proc<decltype(GetSystemMetricsForDpi)>(user32, "GetSystemMetricsForDpi");
   GetDpiForMonitor =
       Proc<decltype(GetDpiForMonitor)>(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor");
   HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");

@@ -45,6 +45,7 @@ int StartupShowCommand();
 struct NewerApi {
   UINT(WINAPI* GetDpiForWindow)(HWND) = nullptr;
   BOOL(WINAPI* AdjustWindowRectExForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
+  int(WINAPI* GetSystemMetricsForDpi)(int, UINT) = nullptr;
   HRESULT(WINAPI* GetDpiForMonitor)(HMONITOR, int, UINT*, UINT*) = nullptr;
   BOOL(WINAPI* IsAppThemed)() = nullptr;
   BOOL(WINAPI* IsThemeActive)() = nullptr;

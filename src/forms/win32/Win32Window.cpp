@@ -264,12 +264,27 @@ void Win32WidgetSet::ResizeClient(Handle handle, int width, int height) {
   RECT r{0, 0, width, height};
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  const auto dpi = static_cast<UINT>(DpiOf(handle));
   if (Api().AdjustWindowRectExForDpi)
-    Api().AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(DpiOf(handle)));
+    Api().AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi);
   else
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
-  SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int frameWidth = r.right - r.left, frameHeight = r.bottom - r.top;
+  // A window not shown yet is sized quietly, without WM_WINDOWPOSCHANGING and without
+  // drawing: a new window is sized to its form before it is ever shown, and under Wine the
+  // size check that message makes asks the display configuration again and again. The check
+  // would change nothing where the frame lies between the least and the most a user can drag
+  // a window to; any other size goes through it.
+  const auto metric = [dpi](int index) {
+    return Api().GetSystemMetricsForDpi ? Api().GetSystemMetricsForDpi(index, dpi)
+                                        : GetSystemMetrics(index);
+  };
+  const bool quiet = !IsWindowVisible(window) && frameWidth >= metric(SM_CXMINTRACK) &&
+                     frameHeight >= metric(SM_CYMINTRACK) && frameWidth <= metric(SM_CXMAXTRACK) &&
+                     frameHeight <= metric(SM_CYMAXTRACK);
+  SetWindowPos(
+      window, nullptr, 0, 0, frameWidth, frameHeight,
+      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | (quiet ? SWP_NOSENDCHANGING | SWP_NOREDRAW : 0));
 }
 
 TRect Win32WidgetSet::GetFrameBounds(Handle window) {
