@@ -6,12 +6,14 @@
 # the start-up of the shipped Orvex.exe against a bare Windows API program, and the soak.
 # Prints the figures with a verdict for each goal.
 #   REPETITIONS=5 LARGE_REPETITIONS=3 STARTUP_RUNS=30 BUTTON2_SIZES=1000,10000,100000 \
-#     SOAK=1 SOAK_CYCLES=100000 SOAK_EVERY=1000 SOAK_FLOOR=1 SOAK_FLOOR_CYCLES=20000 \
+#     SOAK=1 SOAK_CYCLES=30000 SOAK_EVERY=1000 SOAK_FLOOR=1 SOAK_FLOOR_CYCLES=30000 \
 #     scripts/bench-windows.sh
 # Growing the window list costs a real window opened and closed per entry, about 20 ms each
-# under Wine on a two-core machine: the 100,000-entry report takes about 45 minutes and the
-# soak's 100,000 cycles (two windows each) about two hours; the soak's floor (the same cycles
-# with the Windows API alone, 20,000 of them) about twenty minutes. For a quick look:
+# under Wine on a two-core machine: the 100,000-entry report takes about 45 minutes, the soak's
+# 30,000 cycles (two windows each) about 35 minutes and the soak's floor (the same cycles with
+# the Windows API alone) about 30. Under Wine a process ends, without a word and with exit code
+# 0, after about 65,000 top-level windows, the bare Windows API program as well as Orvex: a soak
+# longer than about 32,000 cycles cannot finish there. For a quick look:
 # BUTTON2_SIZES=1000,10000 SOAK_CYCLES=2000 SOAK_EVERY=100. Results go to
 # build/bench-windows/results/
 # (summary.txt, results.json, and each program's own output: bench.txt, startup.txt, soak.csv,
@@ -105,8 +107,8 @@ echo "   ($((SECONDS - started)) s)"
 if [ "${SOAK:-1}" = 1 ]; then
   started=$SECONDS
   if [ -x "$programs/orvex-soak.exe" ]; then
-    echo "== soak: ${SOAK_CYCLES:-100000} cycles of Button3 and Button1, each window closed by its own button"
-    scripts/wine-run.sh "$programs/orvex-soak.exe" "${SOAK_CYCLES:-100000}" "${SOAK_EVERY:-1000}" \
+    echo "== soak: ${SOAK_CYCLES:-30000} cycles of Button3 and Button1, each window closed by its own button"
+    scripts/wine-run.sh "$programs/orvex-soak.exe" "${SOAK_CYCLES:-30000}" "${SOAK_EVERY:-1000}" \
       "Z:$PWD/$results/soak.csv" </dev/null | tee "$results/soak.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   else
@@ -119,9 +121,9 @@ fi
 # The soak's floor: what the window system's own working set does over the same cycles.
 if [ "${SOAK_FLOOR:-${SOAK:-1}}" = 1 ]; then
   started=$SECONDS
-  echo "== the soak's floor: ${SOAK_FLOOR_CYCLES:-20000} cycles of two bare Windows API windows," \
+  echo "== the soak's floor: ${SOAK_FLOOR_CYCLES:-${SOAK_CYCLES:-30000}} cycles of two bare Windows API windows," \
     "each opened and destroyed"
-  scripts/wine-run.sh "$programs/bare-soak.exe" "${SOAK_FLOOR_CYCLES:-20000}" "${SOAK_EVERY:-1000}" \
+  scripts/wine-run.sh "$programs/bare-soak.exe" "${SOAK_FLOOR_CYCLES:-${SOAK_CYCLES:-30000}}" "${SOAK_EVERY:-1000}" \
     "Z:$PWD/$results/soak-floor.csv" </dev/null | tee "$results/soak-floor.txt"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   echo "   ($((SECONDS - started)) s)"
@@ -226,6 +228,22 @@ if growth:
          growth[3] == "met")
 elif os.path.exists(os.path.join(folder, "soak.txt")):
     goal("soak: memory growth after the warm-up (peak)", "", "", None)
+
+# What Orvex's working set does beyond what Wine's own does over the same cycles: the growth
+# of each from the warm-up (a tenth of the soak) to the last cycle both reached.
+def samples(name):
+    rows = [l.split(",") for l in read(name).splitlines()[1:] if l.strip()]
+    return {int(r[0]): int(r[1]) for r in rows if len(r) >= 2}
+orvex_soak, floor_soak = samples("soak.csv"), samples("soak-floor.csv")
+common = sorted(set(orvex_soak) & set(floor_soak))
+if len(common) >= 2:
+    start = min(common, key=lambda c: abs(c - max(orvex_soak) / 10))
+    end = common[-1]
+    beyond = (orvex_soak[end] - orvex_soak[start]) - (floor_soak[end] - floor_soak[start])
+    allowed = (end - start) * 8 / 1024 + 1024
+    goal(f"soak: growth beyond the floor's, cycles {start:,} to {end:,}",
+         f"{orvex_soak[end] - orvex_soak[start]:,} KiB - {floor_soak[end] - floor_soak[start]:,} "
+         f"KiB = {beyond:,} KiB", f"<= {allowed:,.0f} KiB", beyond <= allowed)
 
 print("== goals (medians)")
 for g in goals:

@@ -270,6 +270,12 @@ FAULTS = [
           "src/forms/qt/QtWindow.cpp",
           "QImage(pixels.data(), side, side, QImage::Format_ARGB32)",
           "QImage(pixels.data(), side, side, QImage::Format_RGBA8888)"),
+    Fault("qt-icon-large-sizes-never-follow",
+          "the icon's larger sizes never follow the first paint: task switchers get only 16 "
+          "and 32 pixels",
+          "src/forms/qt/QtWindow.cpp",
+          "      if (FAfterFirstPaint) QTimer::singleShot(",
+          "      if (false && FAfterFirstPaint) QTimer::singleShot("),
     Fault("qt-desktop-quit-closes-windows",
           "the desktop's quit (the session manager's die) closes every window in turn, running "
           "the secondary windows' close handlers",

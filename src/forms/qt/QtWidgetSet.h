@@ -47,12 +47,15 @@ public:
   void Watch(QWidget* widget, TWinControl* control);
   void Unwatch(QWidget* widget);
   TWinControl* ControlOf(QObject* widget) const { return FControls.value(widget, nullptr); }
+  // Runs the task once, on the event loop's next turn after a watched widget is first painted.
+  void AfterFirstPaint(std::function<void()> task) { FAfterFirstPaint = std::move(task); }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   QHash<QObject*, TWinControl*> FControls;
+  std::function<void()> FAfterFirstPaint;
 };
 
 // Text added to memos that is not in their documents yet (QtControls.cpp). Inserting a report

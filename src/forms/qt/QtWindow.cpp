@@ -10,7 +10,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResource>
+#include <QTimer>
 #include <QWidget>
+
+#include <climits>
+#include <utility>
 
 #include "QtWidgetSet.h"
 #include "QtX11.h"
@@ -52,13 +56,14 @@ ShiftState ToShift(const QKeyEvent* e) {
 // rest of the first window.)
 class SizedFilesIconEngine : public QIconEngine {
 public:
-  explicit SizedFilesIconEngine(const QString& folder) {
+  // The images in the folder up to the largest size given.
+  explicit SizedFilesIconEngine(const QString& folder, int largest = INT_MAX) {
     for (QDirIterator it(folder); it.hasNext();) {
       const QString file = it.next();
       const QString stem = QFileInfo(file).completeBaseName();
       bool ok = false;
       const int size = stem.mid(stem.lastIndexOf(u'-') + 1).toInt(&ok);
-      if (ok && size > 0) FFiles.insert(size, file);
+      if (ok && size > 0 && size <= largest) FFiles.insert(size, file);
     }
   }
 
@@ -149,15 +154,27 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
         events::ClientResized(control, size.width(), size.height());
       }
       return false;
+    case QEvent::Paint:
+      if (FAfterFirstPaint) QTimer::singleShot(0, this, std::exchange(FAfterFirstPaint, {}));
+      return false;
     default: return false;
   }
 }
 
 void QtWidgetSet::SetProgramIcon() {
   // The program's icon, where it carries one (:/MAINICON/orvex-<size>.argb), on every window
-  // and the taskbar entry.
-  QIcon icon(new SizedFilesIconEngine(QStringLiteral(":/MAINICON")));
-  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+  // and the taskbar entry. Until the first window has been drawn it comes in the sizes a
+  // window's frame and the taskbar show; the larger ones, for task switchers, follow then:
+  // the window manager takes in every size a window offers as it maps the window, and the
+  // larger ones hold nineteen twentieths of the icon's pixels.
+  constexpr int kFirstSizes = 32;
+  const QString folder = QStringLiteral(":/MAINICON");
+  QIcon first(new SizedFilesIconEngine(folder, kFirstSizes));
+  if (first.isNull()) return;
+  QApplication::setWindowIcon(first);
+  QIcon all(new SizedFilesIconEngine(folder));
+  if (all.availableSizes() != first.availableSizes())
+    FBridge.AfterFirstPaint([all] { QApplication::setWindowIcon(all); });
 }
 
 Handle QtWidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
