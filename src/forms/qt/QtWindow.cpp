@@ -52,8 +52,7 @@ ShiftState ToShift(const QKeyEvent* e) {
 // ARGB words row by row, stored uncompressed), each taken only when something asks for that
 // size: a window system that shows no icons takes none of them. The pixels are used where
 // they lie, with nothing to decode as the first window appears. (Qt's own engine decodes
-// every image as it is added, and a PNG image costs the window system's icon more than the
-// rest of the first window.)
+// every image as it is added.)
 class SizedFilesIconEngine : public QIconEngine {
 public:
   // The images in the folder up to the largest size given.
