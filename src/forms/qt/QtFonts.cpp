@@ -1,6 +1,5 @@
 // Faces and fonts: the embedded fallback face, the face a font name is drawn in, each font
 // made once.
-#include <QApplication>
 #include <QFontDatabase>
 #include <QWidget>
 
