@@ -238,6 +238,22 @@ TEST_F(ProgramTest, TabAndArrowsMoveTheFocusRoundTheTabOrder) {
   EXPECT_EQ(driver::MemoSelection(Form1->Memo1).first, 1);
 }
 
+TEST_F(ProgramTest, AButtonShowsOnScreenWhileItHasTheFocus) {
+  // Read from the screen: where Enter and Space will land must be visible to a person.
+  const std::uint64_t button1 = driver::ShownPixels(Form1->Button1);
+  const std::uint64_t button2 = driver::ShownPixels(Form1->Button2);
+  driver::PressKey(Key::Tab);
+  ASSERT_EQ(driver::FocusedControl(), Form1->Button1);
+  driver::WaitUntil([&] { return driver::ShownPixels(Form1->Button1) != button1; },
+                    "Button1 to look otherwise on screen once it has the focus");
+  driver::PressKey(Key::Tab);
+  ASSERT_EQ(driver::FocusedControl(), Form1->Button2);
+  driver::WaitUntil([&] { return driver::ShownPixels(Form1->Button1) == button1; },
+                    "Button1 to look as before once it has lost the focus");
+  driver::WaitUntil([&] { return driver::ShownPixels(Form1->Button2) != button2; },
+                    "Button2 to look otherwise on screen once it has the focus");
+}
+
 TEST_F(ProgramTest, EnterAndSpaceClickTheFocusedButtonAndEscapeDoesNothing) {
   Form1->Button3->SetFocus();
   driver::PressKey(Key::Enter);

@@ -57,6 +57,13 @@ def box(answer):
     await_(f"the box's label reading {answer!r}", label_holds_answer)
     if texts != [answer]:
         fail(f"the box's labels read {texts}, not {answer!r} alone")
+    # A client that takes the box's first label, or reads text through the text interface,
+    # finds the answer there.
+    first = next((alert.get_child_at_index(i) for i in range(alert.get_child_count())
+                  if alert.get_child_at_index(i).get_role_name() == "label"), None)
+    if first is None or first.get_name() != answer or text_of(first) != answer:
+        fail(f"the box's first label is {first.get_name() if first else None!r} with text "
+             f"{text_of(first) if first else None!r}, not {answer!r}: {children(alert)}")
     if not descendant(alert, "push button", "OK"):
         fail(f"the box holds no push button named 'OK': {describe(alert)}")
     return alert

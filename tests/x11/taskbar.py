@@ -157,7 +157,9 @@ await_("the box gone and Form1 active", lambda: active_is("Form1"))
 # brings every window back.
 form2 = named("Form2")[0]
 subprocess.run(["xdotool", "windowminimize", str(form2.get_xid())], timeout=DEADLINE)
-await_("the Form2 minimised", lambda: (form2.is_minimized(), f"minimised: {form2.is_minimized()}"))
+await_("the program minimised as a whole", lambda: (
+    all(w.is_minimized() for w in ours()),
+    {w.get_name() + hex(w.get_xid()): w.is_minimized() for w in ours()}))
 print("-- a Form2 minimised:", listed(),
       {w.get_name() + hex(w.get_xid()): w.is_minimized() for w in ours()})
 if listed() != ["Form1"]:

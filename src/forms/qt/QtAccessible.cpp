@@ -3,6 +3,7 @@
 // that show no caption of their own.
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -37,12 +38,55 @@ public:
   }
 };
 
+// The label holding a box's text, readable through the text interface as well as by its
+// name: clients that read text (dogtail, a braille display) find it there. Qt's own interface
+// for labels offers their text as a name only.
+class BoxTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+  explicit BoxTextAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return Text();
+    return QAccessibleWidget::text(t);
+  }
+
+  // Read-only text with no caret and no selection.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return Text().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(Text().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+private:
+  QString Text() const { return static_cast<QLabel*>(widget())->text(); }
+};
+
 // Asked before Qt's own factory, class by class from the most derived. A form's window is a
 // plain top-level QWidget, which Qt presents as a filler, a mere grouping that screen readers
 // do not announce as a window: it is a frame here.
-QAccessibleInterface* WindowInterface(const QString& className, QObject* object) {
+QAccessibleInterface* OwnInterface(const QString& className, QObject* object) {
   if (!object->isWidgetType()) return nullptr;
   auto* widget = static_cast<QWidget*>(object);
+  if (className == u"QLabel" && object->objectName() == u"qt_msgbox_label" &&
+      qobject_cast<QMessageBox*>(widget->window()))
+    return new BoxTextAccessible(static_cast<QLabel*>(widget));
   if (!widget->isWindow()) return nullptr;
   if (className == u"QWidget" &&
       static_cast<QtWidgetSet&>(BackendWidgetSet()).Bridge().ControlOf(widget))
@@ -53,7 +97,7 @@ QAccessibleInterface* WindowInterface(const QString& className, QObject* object)
 
 }  // namespace
 
-void QtWidgetSet::InstallAccessibility() { QAccessible::installFactory(WindowInterface); }
+void QtWidgetSet::InstallAccessibility() { QAccessible::installFactory(OwnInterface); }
 
 void QtWidgetSet::SetAccessibleName(Handle control, const String& name) {
   WidgetOf(control)->setAccessibleName(ToQString(name));

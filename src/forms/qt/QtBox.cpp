@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -105,9 +106,9 @@ protected:
     QMessageBox::showEvent(event);  // settles the box's size
     // The window manager's frame is known once the box is framed; until then the owner's,
     // drawn by the same manager, stands in for it.
-    QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull() && !FOwnFrame && parentWidget() && parentWidget()->window()->windowHandle())
-      frame = parentWidget()->window()->windowHandle()->frameMargins();
+    QMargins frame = FrameOf(windowHandle());
+    if (frame.isNull() && !FOwnFrame && parentWidget())
+      frame = FrameOf(parentWidget()->window()->windowHandle());
     Place(frame);
   }
 
@@ -151,7 +152,7 @@ protected:
   // A box whose size settles after it is shown is centred again.
   void resizeEvent(QResizeEvent* event) override {
     QMessageBox::resizeEvent(event);
-    if (isVisible() && !FPlacing) Place(FramedWith());
+    if (isVisible() && !FPlacing && HasItsSize()) Place(FramedWith());
   }
 
   void changeEvent(QEvent* event) override {
@@ -172,15 +173,31 @@ protected:
   }
 
 private:
+  // A window's frame margins as far as they are known; none where they are not. While a
+  // window manager reparents a window into its frame, Qt can read margins that are no frame
+  // at all (kwin: the window's size, negated): a box centred with those would stand with its
+  // corner in the middle.
+  static QMargins FrameOf(const QWindow* window) {
+    const QMargins frame = window ? window->frameMargins() : QMargins();
+    const bool possible =
+        frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+    return possible ? frame : QMargins();
+  }
+
   // The frame's margins, once the window manager has told them; the ones guessed till then.
   QMargins FramedWith() const {
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QMargins frame = FrameOf(windowHandle());
     return frame.isNull() ? FPlacedWith : frame;
   }
 
   void PlaceAgainIfFramedOtherwise() {
-    if (!FPlacing && FramedWith() != FPlacedWith) Place(FramedWith());
+    if (!FPlacing && HasItsSize() && FramedWith() != FPlacedWith) Place(FramedWith());
   }
+
+  // Whether the box has the size it asks for. While it frames the box, a window manager may
+  // report another size for a moment (kwin), and the frame's margins read then are as wrong:
+  // a box placed with them would stand off centre once its own size is back.
+  bool HasItsSize() const { return minimumSize() != maximumSize() || size() == minimumSize(); }
 
   // The placement is the whole window's, frame included; Qt sets the client area's.
   void Place(const QMargins& frame) {
@@ -208,6 +225,9 @@ int QtWidgetSet::ShowBox(const BoxSpec& spec) {
   box.setWindowTitle(ToQString(spec.Caption));
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQString(spec.Text));
+  // The text comes first among the box's children, before the icon's place (empty in a box
+  // without an icon): a screen reader's client that takes the box's first label reads it.
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->lower();
   box.setIcon(spec.Icon == BoxIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
   std::vector<QPushButton*> buttons;
   for (const String& caption : spec.Buttons)

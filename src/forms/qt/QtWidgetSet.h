@@ -54,6 +54,8 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void ListMinimizedOwnedWindows(QWidget* window) const;
+
   QHash<QObject*, TWinControl*> FControls;
   std::function<void()> FAfterFirstPaint;
 };

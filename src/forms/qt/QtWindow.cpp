@@ -147,17 +147,40 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
       if (widget->isWindow()) events::Activated(control);
       return false;
-    case QEvent::FocusIn: events::FocusIn(control); return false;
+    case QEvent::FocusIn:
+      // The control that takes the focus shows it. Qt's styles draw a push button's focus
+      // only in a window whose focus was last moved by a key that Qt itself handled, and Qt
+      // forgets that as windows are shown and activated; here the core moves the focus.
+      widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+      events::FocusIn(control);
+      return false;
     case QEvent::Resize:
       if (widget->isWindow()) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         events::ClientResized(control, size.width(), size.height());
       }
       return false;
+    case QEvent::WindowStateChange:
+      if (widget->isWindow()) ListMinimizedOwnedWindows(widget);
+      return false;
     case QEvent::Paint:
       if (FAfterFirstPaint) QTimer::singleShot(0, this, std::exchange(FAfterFirstPaint, {}));
       return false;
     default: return false;
+  }
+}
+
+// A secondary window minimised on its own has a taskbar entry until it is restored: not every
+// desktop brings it back through its owner's entry, and a window with neither an entry nor a
+// frame on the screen is lost to the person who minimised it. One minimised with its owner
+// comes back with the owner, through the owner's entry, and stays out of the task list.
+void EventBridge::ListMinimizedOwnedWindows(QWidget* window) const {
+  QWidget* main = window;
+  while (main->parentWidget()) main = main->parentWidget()->window();
+  const bool mainMinimized = main->isMinimized();
+  for (QWidget* owned : main->findChildren<QWidget*>()) {
+    if (owned->isWindow() && owned->isVisible() && FControls.contains(owned))
+      x11::SkipTaskbar(owned, !owned->isMinimized() || mainMinimized);
   }
 }
 

@@ -63,7 +63,7 @@ void DeclareOwner(QWidget* window) {
   xcb_flush(connection);
 }
 
-void SkipTaskbar(QWidget* window) {
+void SkipTaskbar(QWidget* window, bool skip) {
   xcb_connection_t* connection = Connection();
   if (!connection) return;
   static const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
@@ -78,7 +78,7 @@ void SkipTaskbar(QWidget* window) {
     message.format = 32;
     message.window = id;
     message.type = state;
-    message.data.data32[0] = 1;  // _NET_WM_STATE_ADD
+    message.data.data32[0] = skip ? 1 : 0;  // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
     message.data.data32[1] = skipTaskbar;
     message.data.data32[2] = skipPager;
     message.data.data32[3] = 1;  // from a normal application
@@ -100,7 +100,7 @@ void SkipTaskbar(QWidget* window) {
   }
   std::free(reply);
   std::erase_if(atoms, [](xcb_atom_t a) { return a == skipTaskbar || a == skipPager; });
-  atoms.insert(atoms.end(), {skipTaskbar, skipPager});
+  if (skip) atoms.insert(atoms.end(), {skipTaskbar, skipPager});
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(atoms.size()), atoms.data());
   xcb_flush(connection);

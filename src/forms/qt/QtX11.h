@@ -16,10 +16,10 @@ namespace forms::qt::x11 {
 void DeclareOwner(QWidget* window);
 
 // The window has no taskbar or pager entry of its own (_NET_WM_STATE_SKIP_TASKBAR and
-// _NET_WM_STATE_SKIP_PAGER). On a window not yet mapped the states go into its property,
-// which Qt keeps as it maps the window; on a mapped one they are asked of the window
-// manager.
-void SkipTaskbar(QWidget* window);
+// _NET_WM_STATE_SKIP_PAGER), or, with skip false, has them again. On a window not yet mapped
+// the states go into its property, which Qt keeps as it maps the window; on a mapped one
+// they are asked of the window manager.
+void SkipTaskbar(QWidget* window, bool skip = true);
 
 // The box's frame offers neither minimise nor maximise: a box is answered, not put away. Qt
 // asks for that in the Motif hints, which most window managers follow. openbox ignores them

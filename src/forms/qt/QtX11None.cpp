@@ -6,7 +6,7 @@ namespace forms::qt::x11 {
 
 void DeclareOwner(QWidget*) {}
 
-void SkipTaskbar(QWidget*) {}
+void SkipTaskbar(QWidget*, bool) {}
 
 void DeclareBox(QWidget*) {}
 
