@@ -8,6 +8,7 @@
 # boxes' text, the text area's text. The boxes' requests to the compositor (WAYLAND_DEBUG)
 # must make them unresizable, so unmaximisable, children of their owner, and framed by sway.
 #   sway_check.py path/to/Orvex [screenshot.png]
+import io
 import json
 import os
 import re
@@ -16,6 +17,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_reader as reader  # noqa: E402
+from atspi_reader import Atspi  # noqa: E402
+from PIL import Image  # noqa: E402
 from atspi_reader import (DEADLINE, await_, await_focus, fail, gone, guarded,  # noqa: E402
                           text_of, window)
 
@@ -59,6 +62,30 @@ def sway(command):
 
 def focus_window(title):
     sway(f'[title="^{title}$"] focus')
+
+
+def content_rect(title):
+    """The window's content on the output, as sway places it: (x, y, width, height)."""
+    tree = json.loads(subprocess.run(["swaymsg", "-r", "-t", "get_tree"], capture_output=True,
+                                     text=True, timeout=DEADLINE).stdout)
+    nodes = [tree]
+    while nodes:
+        node = nodes.pop()
+        if node.get("name") == title and node.get("pid") == program.pid:
+            r, w = node["rect"], node["window_rect"]
+            return r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]
+        nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+    fail(f"sway has no window {title!r} of the program")
+
+
+def shown_pixels(window_title, control):
+    """The control's pixels as the output shows them (grim), placed by its window's content
+    rectangle and its own extents within the window (AT-SPI)."""
+    wx, wy, _, _ = content_rect(window_title)
+    e = control.get_extents(Atspi.CoordType.WINDOW)
+    shot = subprocess.run(["grim", "-g", f"{wx + e.x},{wy + e.y} {e.width}x{e.height}", "-"],
+                          capture_output=True, check=True, timeout=DEADLINE).stdout
+    return Image.open(io.BytesIO(shot)).convert("RGB").tobytes()
 
 
 def box(answer):
@@ -132,10 +159,22 @@ program = reader.program = subprocess.Popen(
 form1 = window("frame", "Form1")
 await_focus("text", "Memo1", "Form1")
 
-# Tab round the controls and back, Shift+Tab the other way.
+# Tab round the controls and back, Shift+Tab the other way. The button with the focus shows
+# it on the output, and stops showing it when the focus moves on.
+buttons = {c.get_name(): c for c in (form1.get_child_at_index(i)
+                                     for i in range(form1.get_child_count()))
+           if c.get_role_name() == "push button"}
+unfocused = shown_pixels("Form1", buttons["Button1"])
 for name in ["Button1", "Button2", "Button3", "Button4"]:
     key("Tab")
     await_focus("push button", name, "Form1")
+    if name == "Button1":
+        await_("Button1 looking otherwise on the output once it has the focus",
+               lambda: (shown_pixels("Form1", buttons["Button1"]) != unfocused, "unchanged"))
+    if name == "Button2":
+        await_("Button1 looking as before once Button2 has the focus",
+               lambda: (shown_pixels("Form1", buttons["Button1"]) == unfocused, "changed"))
+print("-- the focused button is shown on the output")
 key("Tab")
 await_focus("text", "Memo1", "Form1")
 key("Tab", shift=True)
