@@ -134,12 +134,36 @@ bool ActivateAsTheUser(QWidget* window) {
   return true;
 }
 
+// Whether the window manager has taken the window in: it sets WM_STATE on the windows it
+// manages. A request to activate a window it has not taken in yet is dropped.
+bool Managed(QWidget* window) {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return true;
+  const char name[] = "WM_STATE";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+  if (!atom) return true;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()), atom->atom,
+                       atom->atom, 0, 2),
+      nullptr);
+  const bool managed = reply && reply->type == atom->atom;
+  free(reply);
+  free(atom);
+  return managed;
+}
+
 }  // namespace
 
 void Activate(TCustomForm* form) {
   QWidget* window = WidgetOf(form->Handle());
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || !ActivateAsTheUser(window))
-    window->activateWindow();
+  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  if (x11)
+    WaitUntil([window] { return Managed(window); },
+              "the window manager to take in the window " + forms::ToUtf8(form->Name()));
+  if (!x11 || !ActivateAsTheUser(window)) window->activateWindow();
   WaitUntil([window] { return QApplication::activeWindow() == window; },
             "the window " + forms::ToUtf8(form->Name()) + " to become active");
   ProcessEvents();
