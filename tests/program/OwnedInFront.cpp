@@ -63,13 +63,17 @@ bool AllInFront() {
 // A point of the window where it is uncovered (no other window, nor a control of its own,
 // over it) and the window's hit test gives `area`; {-1, -1} where there is none.
 POINT UncoveredPoint(HWND window, LRESULT area) {
-  RECT r;
+  RECT r, client;
   GetWindowRect(window, &r);
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
   for (LONG y = r.top + 3; y < r.bottom - 3; y += 3)
     for (LONG x = r.left + 3; x < r.right - 3; x += 6) {
       const POINT p{x, y};
-      if (WindowFromPoint(p) == window &&
-          SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == area)
+      if (WindowFromPoint(p) != window) continue;
+      // The client area by its rectangle; the frame's parts by the window's own hit test.
+      if (area == HTCLIENT ? PtInRect(&client, p)
+                           : SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == area)
         return p;
     }
   return {-1, -1};
