@@ -24,6 +24,7 @@ struct Native {
   TWinControl* Control = nullptr;
   int Color = 0;
   WNDPROC Proc = nullptr;
+  int Owned = 0;  // the forms a form owns
 };
 std::unordered_map<HWND, Native> gNatives;
 
@@ -38,41 +39,64 @@ bool gDropNextChar = false;
 
 bool IsTopLevel(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0; }
 
-// An active window is on top with its owned windows in front of it, in their own order.
-// Windows raises them together by itself; Wine leaves an owned window behind its owner when
-// the owner comes up for another owned window (a box), so the order is put right here too,
-// on every activation of a window that owns visible windows (under Wine the order can come
-// apart after the activation, as a box closes, when only the windows' own order was checked).
+// A window's owned windows stand in front of it, in their own order, however it comes
+// forward. Windows keeps them there by itself. Wine does so only for owned pop-up windows, and
+// its X driver moreover raises a window that the X server shows in front (when the X server
+// exposes it) with no message to anyone: Wine raises an activated window's X window above its
+// owned ones, and shortly after the activation the window itself comes up in front of them.
+// So the order is put right here whenever a form that owns windows changes its place in the
+// order, and after each activation of one, when every owned window is raised again on the X
+// server too (a move to the top reaches the X server only where the order changes, so each is
+// first put at the bottom): the X server then exposes the owned windows after the owner, and
+// Wine raises them after it. Where no owned window is behind, as always on Windows, a change of
+// place moves nothing.
 //
-// Only the owned windows are moved, never the activated window itself, which the activation
-// has put on top already: under Wine every SetWindowPos sends the window's position to the X
-// server, even one that changes only the order, and right after a window manager restores a
-// window Wine holds a position it read in the middle of the window manager's animation. Sent
-// back then, that position would move the restored main window off the screen.
+// Only the owned windows are moved, never the owner itself, whose move is under way or done:
+// under Wine every SetWindowPos sends the window's position to the X server, even one that
+// changes only the order, and right after a window manager restores a window Wine holds a
+// position it read in the middle of the window manager's animation. Sent back then, that
+// position would move the restored main window off the screen.
 BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
   reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
   return TRUE;
 }
 
-void RaiseOwnedWindows(HWND window) {
+enum class Raise { IfBehind, Always };
+
+void KeepOwnedWindowsInFront(HWND window, Raise raise) {
+  const Native* native = NativeOf(window);
+  if (!native || native->Owned == 0) return;
   // The top-level windows from the top down, in one request to the system rather than one per
   // window: with a thousand windows open, a walk window by window on every activation made
   // opening a window cost in proportion to the windows open.
   std::vector<HWND> order;
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&order));
   std::vector<HWND> owned;  // topmost first
-  for (HWND w : order)
-    if (w != window && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == window) owned.push_back(w);
+  bool ownerPassed = false, oneBehind = false;
+  for (HWND w : order) {
+    if (w == window) {
+      ownerPassed = true;
+    } else if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) == window) {
+      owned.push_back(w);
+      oneBehind = oneBehind || ownerPassed;
+    }
+  }
+  if (raise == Raise::IfBehind && !oneBehind) return;
   constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+    if (raise == Raise::Always) SetWindowPos(*it, HWND_BOTTOM, 0, 0, 0, 0, kOnlyOrder);
     SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kOnlyOrder);
+  }
 }
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TWinControl* control = ControlOf(window);
   switch (message) {
     case kRaiseOwned:
-      if (GetActiveWindow() == window) RaiseOwnedWindows(window);
+      // While it is still in front: active itself, or one of its owned windows is (as when
+      // its click opened one).
+      if (GetActiveWindow() == window || GetWindow(GetActiveWindow(), GW_OWNER) == window)
+        KeepOwnedWindowsInFront(window, Raise::Always);
       return 0;
     case WM_CLOSE:
       // The core decides what closing means; the window must not destroy itself.
@@ -85,6 +109,10 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;  // the core puts the focus where it belongs
       }
       break;
+    case WM_WINDOWPOSCHANGED:
+      if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER))
+        KeepOwnedWindowsInFront(window, Raise::IfBehind);
+      break;  // on to the system, which reports the move and the size
     case WM_SETFOCUS:
       // The bare window got the focus, as after being restored: hand it on to a control.
       events::Activated(control);
@@ -221,6 +249,7 @@ Handle Win32WidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
                       GetModuleHandleW(nullptr), nullptr);
   if (!window) RaiseLastOSError();
   gNatives[window].Control = control;
+  if (Native* owner = NativeOf(HwndOf(ownerWindow))) ++owner->Owned;
   return HandleOf(window);
 }
 
@@ -228,6 +257,7 @@ void Win32WidgetSet::DestroyHandle(Handle handle) {
   const HWND window = HwndOf(handle);
   // Nothing the window reports while it goes may reach its half-destroyed object.
   if (Native* native = NativeOf(window)) native->Control = nullptr;
+  if (Native* owner = NativeOf(GetWindow(window, GW_OWNER))) --owner->Owned;
   ForgetAnnotations(window);
   ForgetFont(window);
   DestroyWindow(window);
