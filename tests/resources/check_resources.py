@@ -77,19 +77,27 @@ class OrvexExe(unittest.TestCase):
                                  f'{dll} would have to travel with the program')
 
     def test_symbol_table_kept_in_the_build_only(self):
-        header = self.pe.FILE_HEADER
         if BUILT is None:
-            self.assertGreater(header.NumberOfSymbols, 0, 'the built program keeps its symbols')
+            self.assertGreater(self.pe.FILE_HEADER.NumberOfSymbols, 0,
+                               'the built program keeps its symbols')
             return
-        self.assertEqual((header.PointerToSymbolTable, header.NumberOfSymbols), (0, 0),
-                         'no symbol table')
+        # A table of long section names (.eh_frame on i686) may stay, without symbols.
+        self.assertEqual(self.pe.FILE_HEADER.NumberOfSymbols, 0, 'no symbols')
         built = pefile.PE(BUILT)
 
-        def mapped(pe):  # the sections the loader maps: their addresses and bytes' digests
-            return {s.Name.rstrip(b'\0').decode(): (s.VirtualAddress, s.get_hash_sha256())
-                    for s in pe.sections if not s.Name.startswith(b'/')
-                    and not s.Name.startswith(b'.debug')}
-        self.assertEqual(mapped(self.pe), mapped(built))
+        def sections(pe):  # by address: size and the bytes' digest
+            return {s.VirtualAddress: (s.Misc_VirtualSize, s.get_hash_sha256())
+                    for s in pe.sections}
+        kept, all_built = sections(self.pe), sections(built)
+        for address, section in kept.items():
+            with self.subTest(section=hex(address)):
+                self.assertEqual(section, all_built.get(address), 'the built one\'s bytes')
+        # What went is debugging information only, which the loader never maps.
+        for section in built.sections:
+            if section.VirtualAddress not in kept:
+                with self.subTest(dropped=section.Name):
+                    self.assertTrue(section.Characteristics & 0x02000000, 'discardable')
+                    self.assertFalse(section.Characteristics & 0x20000000, 'no code')
         self.assertEqual(self.pe.OPTIONAL_HEADER.AddressOfEntryPoint,
                          built.OPTIONAL_HEADER.AddressOfEntryPoint)
         # The same bytes from the same build, whenever it is made.
