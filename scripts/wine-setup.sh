@@ -13,7 +13,7 @@ server_deadline=120  # seconds for a Wine server to end once its last program ha
 prepare_deadline=$((${ORVEX_WINE_DEADLINE:-300} * 2 + server_deadline))
 wine_setup_logs=$(mktemp -d /tmp/orvex-wine-setup.XXXXXX) || exit 1
 xvfb=""
-served=()  # the prefixes whose servers end_wine ends
+served=()  # the prefixes whose servers end_wine ends: each one this has run a program in
 
 setup_failed() {  # message, then a log whose end to show
   echo "${me:?}: $1" >&2
@@ -49,6 +49,7 @@ start_display() {
 prepare_prefix() {  # prefix, then NAME=VALUE ...
   local prefix=$1 log status
   shift
+  served+=("$prefix")  # a preparation cut short leaves its server and programs behind
   log=$wine_setup_logs/prepare-$(basename "$prefix").log
   timeout -k 10 "$prepare_deadline" env WINEPREFIX="$prefix" "$@" \
     scripts/wine-run.sh cmd /c exit >>"$log" 2>&1 </dev/null
