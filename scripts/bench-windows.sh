@@ -19,7 +19,7 @@
 # (summary.txt, results.json, and each program's own output: bench.txt, startup.txt, soak.csv,
 # soak-floor.csv).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 scripts/deps.sh bench-windows || exit 1
 
@@ -55,37 +55,17 @@ while prefix_busy; do
   sleep 5
 done
 
-: >/tmp/orvex-bench-display.$$
-# -noreset: no reset (refusing connections meanwhile) each time the last client leaves.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>/tmp/orvex-bench-display.$$ &
-xvfb=$!
-cleanup() {
-  wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
-  rm -f /tmp/orvex-bench-display.$$
-}
-trap cleanup EXIT
+me=bench-windows.sh
+. scripts/wine-setup.sh
+trap end_wine EXIT
 trap 'exit 130' INT TERM
-# Xvfb writes its display number and a newline once it accepts connections.
-end=$((SECONDS + 60))
-until IFS= read -r number </tmp/orvex-bench-display.$$ && [[ $number =~ ^[0-9]+$ ]]; do
-  if ! kill -0 "$xvfb" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; then
-    echo "bench-windows.sh: no display: Xvfb did not give its display number" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-export DISPLAY=":$number"
+start_display || exit 1
 
 # The prefix is prepared (by wine-run.sh, on its first use) under a server of its own, which
 # ends with it; then one server serves the whole run, so that the desktop and the services
 # stay up between programs and no program's time includes starting them.
 echo "== preparing the Wine prefix $WINEPREFIX"
-scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 </dev/null
-wineserver -w
-wineserver -p >/dev/null 2>&1 </dev/null
-scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 </dev/null
+serve_prefix "$WINEPREFIX" || exit 1
 
 status=0
 started=$SECONDS

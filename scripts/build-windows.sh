@@ -12,8 +12,12 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Another package manager may hold dpkg's lock for a while: waited for up to 15 minutes.
+  apt=(apt-get -o DPkg::Lock::Timeout=900)
+  "${apt[@]}" update -q ||
+    { echo "build-windows.sh: apt-get update failed" >&2; exit 1; }
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}" ||
+    { echo "build-windows.sh: installing ${missing[*]} failed" >&2; exit 1; }
 fi
 for preset in windows-x86 windows-x64; do
   cmake --preset "$preset" >/dev/null

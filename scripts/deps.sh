@@ -32,5 +32,8 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another package manager may hold dpkg's lock for a while: waited for up to 15 minutes.
+apt=($sudo apt-get -o DPkg::Lock::Timeout=900)
+"${apt[@]}" update -qq || { echo "deps.sh: apt-get update failed" >&2; exit 1; }
+DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" ||
+  { echo "deps.sh: installing ${missing[*]} failed" >&2; exit 1; }

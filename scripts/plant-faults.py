@@ -763,23 +763,26 @@ class WindowsBuild(Build):
         log = self.logs / "setup-windows-x64.log"
         # A Wine server started apart from CTest: one born inside a test would hold that test's
         # output open after it ends. The first program prepares the prefix.
-        run_logged(["wineserver", "-p"], self.scratch, log, 120, self.env)
-        code, _ = run_logged([str(self.scratch / "scripts" / "wine-run.sh"), "cmd", "/c", "exit"],
-                             self.scratch, log, 900, self.env)
-        if code is None:
-            raise SetupError(f"preparing the Wine prefix timed out; see {log}")
-        # The prefixes at 144 dpi and without CJK faces, as scripts/test-windows.sh makes and
-        # serves them.
+        # Each prefix is prepared first (a preparation waits for its server's end) and then
+        # served, as scripts/test-windows.sh does: the main one, and the prefixes at 144 dpi and
+        # without CJK faces.
         fontconfig = str(self.scratch / "build" / "windows-x64" / "tests" / "behaviour" /
                          "without-system-cjk.conf")
         wine_run = [str(self.scratch / "scripts" / "wine-run.sh"), "cmd", "/c", "exit"]
-        for prefix, dpi in (("wine-144", "144"), ("wine-without-cjk", "")):
-            env = dict(self.env, WINEPREFIX=str(self.scratch / "build" / prefix),
-                       ORVEX_WINE_DPI=dpi, ORVEX_WINE_FONTCONFIG=fontconfig)
-            for command in (wine_run, ["wineserver", "-w"], ["wineserver", "-p"], wine_run):
-                code, _ = run_logged(command, self.scratch, log, 900, env)
+        for prefix, variables in (("wine", {}),
+                                  ("wine-144", {"ORVEX_WINE_DPI": "144",
+                                                "ORVEX_WINE_FONTCONFIG": fontconfig}),
+                                  ("wine-without-cjk", {"ORVEX_WINE_FONTCONFIG": fontconfig})):
+            env = dict(self.env, WINEPREFIX=str(self.scratch / "build" / prefix), **variables)
+            for command, limit in ((wine_run, 600), (["wineserver", "-w"], 120),
+                                   (["wineserver", "-p"], 60), (wine_run, 600)):
+                code, _ = run_logged(command, self.scratch, log, limit, env)
                 if code is None:
-                    raise SetupError(f"preparing the Wine prefix {prefix} timed out; see {log}")
+                    raise SetupError(f"{' '.join(command)} in the Wine prefix {prefix} did not "
+                                     f"end within {limit} s; see {log}")
+                if code != 0:
+                    raise SetupError(f"{' '.join(command)} in the Wine prefix {prefix} failed "
+                                     f"(exit status {code}); see {log}")
 
     def stop_wine(self):
         if self.xvfb is None:

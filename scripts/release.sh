@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds what a release holds into dist/: the Linux package, a zip for each Windows executable
-# (the executable, the licence, a short read-me) and SHA256SUMS. One commit gives the same
-# bytes in any folder and at any time: every time stamp is the last commit's.
+# (the executable without its symbol table, the licence, a short read-me) and SHA256SUMS. One
+# commit gives the same bytes in any folder and at any time: every time stamp is the last
+# commit's.
 #   scripts/release.sh [build-folder]      (default: build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,8 +56,9 @@ for target in x86:i686 x64:x86_64; do
   sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" packaging/windows/README.txt.in |
     sed 's/$/\r/' >"$readme"
   sed 's/$/\r/' LICENSE >"$build/windows-$arch/LICENSE.txt"
+  # The program without its symbol table (made by the build beside the Orvex.exe that keeps it).
   zip_files "dist/Orvex-$version-windows-$arch.zip" \
-    "$build/windows-$arch/src/orvex/Orvex.exe=Orvex.exe" \
+    "$build/windows-$arch/src/orvex/stripped/Orvex.exe=Orvex.exe" \
     "$build/windows-$arch/LICENSE.txt=LICENSE.txt" "$readme=README.txt"
 done
 

@@ -9,11 +9,34 @@
 # remembers each face it was once shown, so the file is the prefix's from its start); such a
 # prefix gets no link to a CJK face either. Tests use it to hide the faces with Chinese
 # characters.
+# Each step of a preparation has a deadline (ORVEX_WINE_DEADLINE seconds, 300 by default; 120
+# for the prefix's Wine server to end) and a checked status: one that fails says so, with the
+# end of its output, and this exits 1.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 : "${WINEPREFIX:=$root/build/wine}"
 : "${WINEDEBUG:=-all}"
 export WINEPREFIX WINEDEBUG
+deadline=${ORVEX_WINE_DEADLINE:-300}
+log=$WINEPREFIX/.orvex-prepare.log
+# Runs one step of a preparation with a deadline, its output in the log; fails naming it.
+step() {  # what it does, the deadline in seconds, then the command
+  what=$1
+  limit=$2
+  shift 2
+  echo "$ $*" >>"$log"
+  status=0
+  timeout -k 10 "$limit" "$@" >>"$log" 2>&1 </dev/null || status=$?
+  [ "$status" -eq 0 ] && return 0
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "wine-run.sh: $what did not end within $limit s ($WINEPREFIX)" >&2
+  else
+    echo "wine-run.sh: $what failed with exit status $status ($WINEPREFIX)" >&2
+  fi
+  echo "wine-run.sh: the end of its output ($log):" >&2
+  tail -n 20 "$log" | sed 's/^/  | /' >&2
+  exit 1
+}
 # No Mono or Gecko installer prompts: the program needs neither.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
@@ -33,17 +56,22 @@ if [ -f "$WINEPREFIX/.orvex-fontconfig" ]; then
   export FONTCONFIG_FILE
 fi
 if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
-  wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Orvex /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Orvex /d 1280x800 /f >/dev/null 2>&1
-  wineserver -w
+  step "making the prefix (wineboot -i)" "$deadline" wineboot -i
+  step "setting the virtual desktop" "$deadline" \
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Orvex /f
+  step "setting the virtual desktop's size" "$deadline" \
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Orvex /d 1280x800 /f
+  # The prefix is on disk once its Wine server has ended. A server started with
+  # 'wineserver -p' never ends by itself: prepare a prefix before serving it.
+  step "the end of the prefix's Wine server (wineserver -w)" 120 wineserver -w
   touch "$WINEPREFIX/.orvex-ready"
 fi
 if [ ! -f "$WINEPREFIX/.orvex-fontlink" ]; then
   # Windows links Tahoma to its CJK faces, so "真" and "假" are drawn from one of those; a
   # fresh prefix has none. Link it to Debian's WenQuanYi Micro Hei (fonts-wqy-microhei).
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-    /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  step "linking Tahoma to a CJK face" "$deadline" \
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
   touch "$WINEPREFIX/.orvex-fontlink"
 fi
 if [ -n "${ORVEX_WINE_DPI:-}" ] &&
@@ -52,7 +80,8 @@ if [ -n "${ORVEX_WINE_DPI:-}" ] &&
   # current hardware profile's. Each program reads it when it starts.
   for key in 'HKCU\Control Panel\Desktop' \
              'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
-    wine reg add "$key" /v LogPixels /t REG_DWORD /d "$ORVEX_WINE_DPI" /f >/dev/null 2>&1
+    step "setting the system's DPI" "$deadline" \
+      wine reg add "$key" /v LogPixels /t REG_DWORD /d "$ORVEX_WINE_DPI" /f
   done
   echo "$ORVEX_WINE_DPI" >"$WINEPREFIX/.orvex-dpi"
 fi

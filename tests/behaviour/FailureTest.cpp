@@ -58,9 +58,10 @@ String OSErrorText() {
 
 class FailureTest : public ProgramTest {
 protected:
-  // A click whose handler fails: the error box it brings up, dismissed with OK.
+  // A click whose handler fails: the error box it brings up, dismissed with OK or as given.
   // arm injects the fault just before the click reaches the handler.
-  driver::BoxSeen FailingClick(TButton* button, const std::function<void()>& arm) {
+  driver::BoxSeen FailingClick(TButton* button, const std::function<void()>& arm,
+                               Dismiss how = Dismiss::Ok) {
     Form1->Button4->SetFocus();
     driver::Activate(Form1);
     TWinControl* focusBefore = driver::FocusedControl();
@@ -69,7 +70,7 @@ protected:
           arm();
           forms::events::Click(button);
         },
-        Dismiss::Ok,
+        how,
         [] {
           ExpectCentredOnMonitorOf(Form1);
           ExpectNeitherMinimiseNorMaximise();
@@ -114,9 +115,10 @@ TEST_F(FailureTest, Button3WhenTheWindowCannotBeMade) {
   EXPECT_EQ(Report(), u"真");
 }
 
+// The error box is dismissed with Escape here, as a person may.
 TEST_F(FailureTest, Button3WhenTheWindowCannotBeShown) {
-  EXPECT_EQ(FailingClick(Form1->Button3, [&] { faults.FailNextShow(kWindowSystemError); }).Text,
-            OSErrorText());
+  const auto arm = [&] { faults.FailNextShow(kWindowSystemError); };
+  EXPECT_EQ(FailingClick(Form1->Button3, arm, Dismiss::Escape).Text, OSErrorText());
   ASSERT_EQ(SecondaryWindows().size(), 1u);
   TForm2* hidden = Newest();
   EXPECT_EQ(Form2, hidden);

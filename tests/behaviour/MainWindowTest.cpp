@@ -2,7 +2,6 @@
 #include "Program.h"
 #include "Rules.h"
 #include "SysUtils.h"
-#include "Wine.h"
 
 using driver::Dismiss;
 using forms::Key;
@@ -139,11 +138,6 @@ TEST_P(MessageBoxDismissal, BoxIsTheTitledModalOkBoxAndFocusComesBack) {
   const auto [style, how] = GetParam();
   if (!driver::UseBoxStyle(style))
     GTEST_SKIP() << "the system here draws no " << StyleName(style) << " boxes";
-  // Windows' task dialog takes Escape as its close box when it allows cancelling; Wine's
-  // answers Escape only with a button whose id is IDCANCEL, which a box with OK alone lacks.
-  if (style == driver::BoxStyle::Styled && how == Dismiss::Escape &&
-      testing_support::RunningUnderWine())
-    GTEST_SKIP() << "Wine's task dialog ignores Escape without a Cancel button";
   Open(Form1->Button3);
   Form1->Button4->SetFocus();
   driver::Activate(Form1);

@@ -14,7 +14,6 @@
 #include "Platform.h"
 #include "Program.h"
 #include "Rules.h"
-#include "Wine.h"
 
 using driver::Dismiss;
 using testing_support::WindowSystemFaults;
@@ -109,10 +108,8 @@ protected:
         ASSERT_EQ(MemoText(), model.memo);
         break;
       case 3: {  // Button4, dismissed one way or another
-        // Wine's message box ignores Escape where it has no Cancel button; Windows' does not.
-        const int ways = testing_support::RunningUnderWine() ? 3 : 4;
         const Dismiss how = std::array{Dismiss::Ok, Dismiss::Enter, Dismiss::CloseBox,
-                                       Dismiss::Escape}[static_cast<size_t>(Pick(ways))];
+                                       Dismiss::Escape}[static_cast<size_t>(Pick(4))];
         ASSERT_EQ(Report(how), model.form2 ? u"真" : u"假");
         break;
       }

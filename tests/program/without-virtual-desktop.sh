@@ -11,15 +11,36 @@ export WINEPREFIX=$1 WINEDEBUG=-all
 shift
 # No Mono or Gecko installer prompts: the programs need neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+deadline=${ORVEX_WINE_DEADLINE:-300}  # seconds for each step of the preparation
+log=$(mktemp /tmp/orvex-without-desktop.XXXXXX) || exit 1
+# Runs one step with the deadline, its output in the log; fails naming it, with that output.
+step() {  # what it does, then the command
+  local what=$1 status=0
+  shift
+  timeout -k 10 "$deadline" "$@" >"$log" 2>&1 </dev/null || status=$?
+  [ "$status" -eq 0 ] && return 0
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "without-virtual-desktop.sh: $what did not end within $deadline s ($WINEPREFIX)"
+  else
+    echo "without-virtual-desktop.sh: $what failed with exit status $status ($WINEPREFIX)"
+  fi
+  tail -n 20 "$log" | sed 's/^/  | /'
+  exit 1
+}
+trap 'timeout -k 5 60 wineserver -k 2>/dev/null; rm -f "$log"' EXIT
 if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
   mkdir -p "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 </dev/null
-  wineserver -w
+  step "making the prefix (wineboot -i)" wineboot -i
+  # The prefix is on disk once its server, started by wineboot, has ended.
+  step "the end of the prefix's Wine server (wineserver -w)" wineserver -w
   touch "$WINEPREFIX/.orvex-ready"
 fi
-trap 'wineserver -k 2>/dev/null' EXIT
-wineserver -p >/dev/null 2>&1 </dev/null
-# Whatever the prefix holds, no virtual desktop (a fresh prefix has none). This first program
-# also brings up the prefix's services, away from the output of the program under test.
-wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 </dev/null
+step "starting a persistent Wine server (wineserver -p)" wineserver -p
+# Whatever the prefix holds, no virtual desktop (a fresh prefix has none): the value is set
+# first so that its removal has to succeed. These first programs also bring up the prefix's
+# services, away from the output of the program under test.
+step "naming a virtual desktop, to be removed" \
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Orvex /f
+step "removing the virtual desktop" \
+  wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f
 wine "$@"

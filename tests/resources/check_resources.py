@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Checks the resources Windows reads from a built Orvex.exe: the manifest, the version block
 and the icon group, and that the file is a statically linked GUI program for its machine.
+With --stripped-from, the file is the copy a release ships, made from the built one: it has no
+symbol table, and its time stamp and the sections the loader maps are the built one's.
 
-Usage: check_resources.py --machine x86|x64 path/to/Orvex.exe
+Usage: check_resources.py --machine x86|x64 [--stripped-from path/to/built/Orvex.exe]
+                          path/to/Orvex.exe
 """
 import argparse
 import re
@@ -34,6 +37,7 @@ ICON_SIZES = [256, 128, 64, 48, 32, 16]
 
 EXE = None
 MACHINE = None
+BUILT = None  # the file EXE was stripped from, with --stripped-from
 
 
 def resources(pe, type_id):
@@ -71,6 +75,34 @@ class OrvexExe(unittest.TestCase):
             with self.subTest(dll=dll):
                 self.assertFalse(re.match(r'lib(stdc\+\+|gcc|winpthread)', dll),
                                  f'{dll} would have to travel with the program')
+
+    def test_symbol_table_kept_in_the_build_only(self):
+        if BUILT is None:
+            self.assertGreater(self.pe.FILE_HEADER.NumberOfSymbols, 0,
+                               'the built program keeps its symbols')
+            return
+        # A table of long section names (.eh_frame on i686) may stay, without symbols.
+        self.assertEqual(self.pe.FILE_HEADER.NumberOfSymbols, 0, 'no symbols')
+        built = pefile.PE(BUILT)
+
+        def sections(pe):  # by address: size and the bytes' digest
+            return {s.VirtualAddress: (s.Misc_VirtualSize, s.get_hash_sha256())
+                    for s in pe.sections}
+        kept, all_built = sections(self.pe), sections(built)
+        for address, section in kept.items():
+            with self.subTest(section=hex(address)):
+                self.assertEqual(section, all_built.get(address), 'the built one\'s bytes')
+        # What went is debugging information only, which the loader never maps.
+        for section in built.sections:
+            if section.VirtualAddress not in kept:
+                with self.subTest(dropped=section.Name):
+                    self.assertTrue(section.Characteristics & 0x02000000, 'discardable')
+                    self.assertFalse(section.Characteristics & 0x20000000, 'no code')
+        self.assertEqual(self.pe.OPTIONAL_HEADER.AddressOfEntryPoint,
+                         built.OPTIONAL_HEADER.AddressOfEntryPoint)
+        # The same bytes from the same build, whenever it is made.
+        self.assertEqual(self.pe.FILE_HEADER.TimeDateStamp, built.FILE_HEADER.TimeDateStamp,
+                         'the built program\'s time stamp (none)')
 
     # --- the manifest ---------------------------------------------------------------------------
 
@@ -198,7 +230,8 @@ class OrvexExe(unittest.TestCase):
 if __name__ == '__main__':
     parser = argparse.ArgumentParser()
     parser.add_argument('--machine', choices=sorted(MACHINES), required=True)
+    parser.add_argument('--stripped-from')
     parser.add_argument('exe')
     args, rest = parser.parse_known_args()
-    EXE, MACHINE = args.exe, args.machine
+    EXE, MACHINE, BUILT = args.exe, args.machine, args.stripped_from
     unittest.main(argv=[sys.argv[0], '-v'] + rest)

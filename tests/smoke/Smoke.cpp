@@ -1,7 +1,8 @@
 // Starts Orvex.exe and walks a short road as a person would, with real mouse and keyboard
-// input (SendInput): Button3 opens a window (owned by the main window, which alone has the
-// taskbar button), Button4 says "真", that window's Button1 closes it, Button4 says "假",
-// Alt+F4 closes the main window, and the program ends with exit code 0.
+// input (SendInput): Button4 says "假" and Escape closes its box, Button3 opens a window (owned
+// by the main window, which alone has the taskbar button), Button4 says "真", that window's
+// Button1 closes it, Button4 says "假", Alt+F4 closes the main window, and the program ends
+// with exit code 0.
 // Reads what the screen shows through the windows' texts. Exit code 0 when all held.
 #include <windows.h>
 
@@ -106,8 +107,11 @@ HWND Form2Button1() {
   return open.empty() ? nullptr : Child(open[0], L"Button1");
 }
 
-// Clicks Button4 and reads the box it opens, then dismisses it with its OK button.
-std::wstring Button4Says(HWND form1) {
+enum class Dismiss { Ok, Escape };
+
+// Clicks Button4 and reads the box it opens, then dismisses it with its OK button or with
+// Escape on the keyboard.
+std::wstring Button4Says(HWND form1, Dismiss how) {
   HWND box = nullptr;
   ClickOn(Child(form1, L"Button4"));
   if (!WaitFor([&] { return (box = OpenBox()) != nullptr; }, "Button4's box to open"))
@@ -115,8 +119,14 @@ std::wstring Button4Says(HWND form1) {
   HWND ok = nullptr;
   WaitFor([&] { return (ok = Child(box, L"OK")) != nullptr; }, "the box's OK button");
   const std::wstring texts = ChildTexts(box);
-  if (ok) ClickOn(ok);
-  if (!WaitFor([] { return OpenBox() == nullptr; }, "the box to close on OK")) {
+  if (how == Dismiss::Escape) {
+    BringToFront(box);
+    SendAll({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)});
+  } else if (ok) {
+    ClickOn(ok);
+  }
+  if (!WaitFor([] { return OpenBox() == nullptr; },
+               how == Dismiss::Escape ? "the box to close on Escape" : "the box to close on OK")) {
     POINT p{};
     GetCursorPos(&p);
     std::printf("  the pointer is at %ld,%ld over \"%ls\"; foreground \"%ls\"; OK state %lx\n", p.x,
@@ -142,11 +152,12 @@ int main(int argc, char** argv) {
           "the main window Form1 to appear");
   if (form1) {
     WaitFor([form1] { return GetForegroundWindow() == form1; }, "Form1 to be in front");
-    Check(Button4Says(form1) == L"\u5047", "Button4 before anything says \u5047");
+    Check(Button4Says(form1, Dismiss::Escape) == L"\u5047",
+          "Button4 before anything says \u5047; Escape closes the box");
     ClickOn(Child(form1, L"Button3"));
     Check(WaitFor([] { return Windows(L"Form2").size() == 1; }, "Button3's window Form2"),
           "Button3 opens a window Form2");
-    Check(Button4Says(form1) == L"\u771F", "Button4 says \u771F");
+    Check(Button4Says(form1, Dismiss::Ok) == L"\u771F", "Button4 says \u771F");
 
     // The main window alone has a taskbar button: the shell gives one to a visible window
     // without an owner (unless it is a tool window) and to one that asks for it.
@@ -163,7 +174,7 @@ int main(int argc, char** argv) {
     Check(WaitFor([] { return Windows(L"Form2").empty(); }, "Form2 to close"),
           "its Button1 closes Form2");
     Check(IsWindowVisible(form1), "the main window stays");
-    const std::wstring second = Button4Says(form1);
+    const std::wstring second = Button4Says(form1, Dismiss::Ok);
     Check(second == L"\u5047", "Button4 says \u5047");
     if (second != L"\u5047") std::printf("  it said: %s\n", program::Utf8(second).c_str());
 

@@ -117,12 +117,24 @@ int ShowMessageBox(const BoxSpec& spec) {
 // core takes is not handled further: a task dialog would copy itself in a layout of its own,
 // and Wine's boxes copy nothing.
 thread_local const BoxSpec* gKeysFor = nullptr;
+thread_local bool gKeysForTaskDialog = false;
 thread_local HHOOK gKeyHook = nullptr;
+
+// Escape answers a task dialog as its first button. Windows' task dialog takes Escape as its
+// close box when cancelling is allowed; Wine's takes it only where a button has the id
+// IDCANCEL, which a box of its own buttons lacks. Clicked here, the box ends alike on both.
+bool AnswerEscape(const MSG& msg) {
+  if (!gKeysForTaskDialog || msg.wParam != VK_ESCAPE) return false;
+  const ShiftState shift = CurrentShift();
+  if (shift.Ctrl || shift.Alt) return false;
+  SendMessageW(GetAncestor(msg.hwnd, GA_ROOT), TDM_CLICK_BUTTON, kFirstButtonId, 0);
+  return true;
+}
 
 LRESULT CALLBACK KeyFilter(int code, WPARAM wParam, LPARAM lParam) {
   const auto* msg = reinterpret_cast<const MSG*>(lParam);
   if (code >= 0 && gKeysFor && msg->message == WM_KEYDOWN &&
-      events::BoxKey(*gKeysFor, ToKey(msg->wParam), CurrentShift()))
+      (events::BoxKey(*gKeysFor, ToKey(msg->wParam), CurrentShift()) || AnswerEscape(*msg)))
     return TRUE;
   return CallNextHookEx(gKeyHook, code, wParam, lParam);
 }
@@ -131,8 +143,10 @@ LRESULT CALLBACK KeyFilter(int code, WPARAM wParam, LPARAM lParam) {
 // takes them over until it closes.
 class BoxKeys {
 public:
-  explicit BoxKeys(const BoxSpec& spec) : FOuter(gKeysFor) {
+  BoxKeys(const BoxSpec& spec, bool taskDialog)
+      : FOuter(gKeysFor), FOuterTaskDialog(gKeysForTaskDialog) {
     gKeysFor = &spec;
+    gKeysForTaskDialog = taskDialog;
     if (!gKeyHook) {
       gKeyHook = SetWindowsHookExW(WH_MSGFILTER, KeyFilter, nullptr, GetCurrentThreadId());
       FHooked = gKeyHook != nullptr;
@@ -140,6 +154,7 @@ public:
   }
   ~BoxKeys() {
     gKeysFor = FOuter;
+    gKeysForTaskDialog = FOuterTaskDialog;
     if (FHooked) {
       UnhookWindowsHookEx(gKeyHook);
       gKeyHook = nullptr;
@@ -150,6 +165,7 @@ public:
 
 private:
   const BoxSpec* FOuter;
+  bool FOuterTaskDialog;
   bool FHooked = false;
 };
 
@@ -163,8 +179,9 @@ bool TaskDialogsDrawn() {
 
 int Win32WidgetSet::ShowBox(const BoxSpec& spec) {
   const DisabledWindows disabled(HwndOf(spec.Owner));
-  const BoxKeys keys(spec);
-  return TaskDialogsDrawn() ? ShowTaskDialog(spec) : ShowMessageBox(spec);
+  const bool taskDialog = TaskDialogsDrawn();
+  const BoxKeys keys(spec, taskDialog);
+  return taskDialog ? ShowTaskDialog(spec) : ShowMessageBox(spec);
 }
 
 void Win32WidgetSet::SetClipboardText(const String& text) {
