@@ -51,7 +51,7 @@ FORBIDDEN = ["_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
 # area, and empty client spots (between the memo and the buttons, right of the buttons).
 FORM1_CLIENT = (447, 201)
 BUTTON1 = (320, 24, 89, 25)
-EMPTY_SPOTS = [(300, y) for y in range(10, 195, 12)] + [(430, y) for y in range(10, 195, 12)]
+EMPTY_SPOTS = [(x, y) for x in (300, 430, 442) for y in range(10, 195, 12)]
 
 Gdk.init([])
 screen = Wnck.Screen.get_default()
@@ -181,12 +181,28 @@ def ours():
     return [w for w in screen.get_windows() if w.get_pid() == program.pid]
 
 
+titles = {}
+
+
+def title(window):
+    """The caption the program gave (libwnck gives the window manager's visible name, which
+    kwin makes "Form2 <2>" for a second window of the same caption); a window's caption never
+    changes in this program."""
+    xid = window.get_xid()
+    if xid not in titles:
+        value = prop(xid, "_NET_WM_NAME")
+        if not value:
+            return None  # not named yet
+        titles[xid] = value.strip('"')
+    return titles[xid]
+
+
 def named(name):
-    return [w.get_xid() for w in ours() if w.get_name() == name]
+    return [w.get_xid() for w in ours() if title(w) == name]
 
 
 def listed():
-    return sorted(w.get_name() for w in ours() if not w.is_skip_tasklist())
+    return sorted(title(w) for w in ours() if not w.is_skip_tasklist())
 
 
 def keys(*names):
@@ -197,8 +213,10 @@ def click(x, y):
     run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
 
 
-def covered(x, y, rects):
-    return any(rx <= x < rx + rw and ry <= y < ry + rh for rx, ry, rw, rh in rects)
+def covered(x, y, rects, margin):
+    """Whether a spot is on one of the rectangles or within a margin beside it."""
+    return any(rx - margin <= x < rx + rw + margin and ry - margin <= y < ry + rh + margin
+               for rx, ry, rw, rh in rects)
 
 
 def is_active(xid, name):
@@ -289,11 +307,11 @@ await_("a first Form2 active", lambda: (
     len(named("Form2")) == 1 and active() == named("Form2")[0], f"{len(named('Form2'))} Form2"))
 
 
-def click_form1(where, spots):
+def click_form1(where, spots, margin):
     """A click on Form1 where no Form2 covers it; Form1 becomes active, every Form2 stays in
     front of it."""
     covers = [frame(w) for w in named("Form2")]
-    free = [s for s in spots if not covered(*s, [c for c in covers if c])]
+    free = [s for s in spots if not covered(*s, [c for c in covers if c], margin)]
     if not free:
         abort(f"every spot of Form1's {where} is under a Form2: Form1 {frame(form1)}, "
               f"Form2 {covers}")
@@ -309,14 +327,16 @@ def click_form1(where, spots):
 # middle line first.
 fx, fy, fw, fh = frame(form1)
 middle = fy + (cy - fy) // 2
-title = sorted(((x, y) for y in range(fy + 2, cy - 1) for x in range(cx + cw // 4, cx + 3 * cw // 4, 8)),
+title_spots = sorted(((x, y) for y in range(fy + 2, cy - 1) for x in range(cx + cw // 4, cx + 3 * cw // 4, 8)),
                key=lambda spot: (abs(spot[1] - middle), abs(spot[0] - (cx + cw // 2))))
-click_form1("title bar", title)
+click_form1("title bar", title_spots, 0)
 # Button3 (Tab Tab from Button1, which kept the focus) opens a second Form2.
 keys("Tab", "Tab", "Return")
 await_("a second Form2 active", lambda: (
     len(named("Form2")) == 2 and active() in named("Form2"), f"{len(named('Form2'))} Form2"))
-click_form1("client area", [(cx + x, cy + y) for x, y in EMPTY_SPOTS])
+# Kwin's Breeze frames take clicks a few pixels beside a window's sides and bottom (to resize
+# it): the spot keeps away from them.
+click_form1("client area", [(cx + x, cy + y) for x, y in EMPTY_SPOTS], 12)
 
 # Button4 (Tab from Button3) opens the box, twenty times in a row.
 keys("Tab", "Return")
