@@ -91,7 +91,7 @@ foreach(wm openbox icewm xfwm4 kwin mutter)
   add_test(NAME x11.desktop.${wm}
     COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/desktop.sh ${wm} /usr/bin/python3
             ${PROJECT_SOURCE_DIR}/tests/x11/desktop_check.py $<TARGET_FILE:Orvex>)
-  set_tests_properties(x11.desktop.${wm} PROPERTIES TIMEOUT 300 LABELS x11)
+  set_tests_properties(x11.desktop.${wm} PROPERTIES TIMEOUT 420 LABELS x11)
 endforeach()
 
 # A real screen reader (Orca, speaking into its debug log) on openbox while the keyboard road

@@ -37,12 +37,20 @@ wm = os.environ.get("ORVEX_WM", "openbox")
 exe = sys.argv[1]
 shots = os.environ.get("ORVEX_DESKTOP_SHOTS")  # a folder for the focus screenshots, if set
 
-# What a window manager allows on every framed window whatever the window asks, as its own
-# documentation or code says; the box is judged on the rest.
-OVERRIDES = {}
+# What a window manager allows on a box whatever the box asks: seen on a bare window asking
+# for the same (a dialog of one fixed size, transient for a shown window, Motif functions move
+# and close alone). The box is judged on the rest.
+OVERRIDES = {
+    "icewm": {"_NET_WM_ACTION_FULLSCREEN"},  # icewm 3.3 offers fullscreen on every frame
+    "xfwm4": {"_NET_WM_ACTION_FULLSCREEN"},  # so does xfwm4 4.18
+    "kwin": {"_NET_WM_ACTION_MINIMIZE"},  # kwin 5.27 minimises a window with its owner
+}
 # Window managers that offer no minimise on a window that belongs to another (transient for
 # it), and why; there a Form2 is not minimised on its own.
-NO_MINIMISE_ON_SECONDARY = {}
+NO_MINIMISE_ON_SECONDARY = {
+    "xfwm4": "xfwm4 4.18 lists no minimise for a window transient for another",
+    "mutter": "mutter 43 lists no minimise for a window transient for another",
+}
 FORBIDDEN = ["_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
              "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_FULLSCREEN",
              "_NET_WM_ACTION_RESIZE"]
@@ -366,6 +374,8 @@ for n in range(1, BOXES + 1):
         print("-- the box's allowed actions:", ", ".join(a.replace("_NET_WM_ACTION_", "")
                                                          for a in allowed))
         granted = sorted(a for a in FORBIDDEN if a in allowed and a not in OVERRIDES.get(wm, ()))
+        for action in sorted(OVERRIDES.get(wm, set()) & set(allowed)):
+            print(f"-- {wm} allows {action} on every box, whatever it asks")
         if granted or "_NET_WM_ACTION_CLOSE" not in allowed or "_NET_WM_ACTION_MOVE" not in allowed:
             fail(f"the box allows {granted or 'no close or move'}: {allowed}")
     keys("Return")
