@@ -8,7 +8,6 @@
 # writes line by line to a terminal, and every phrase can be read as it is spoken.
 import atexit
 import os
-import pty
 import re
 import subprocess
 import sys
