@@ -91,14 +91,16 @@ foreach(wm openbox icewm xfwm4 kwin mutter)
   add_test(NAME x11.desktop.${wm}
     COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/desktop.sh ${wm} /usr/bin/python3
             ${PROJECT_SOURCE_DIR}/tests/x11/desktop_check.py $<TARGET_FILE:Orvex>)
-  set_tests_properties(x11.desktop.${wm} PROPERTIES TIMEOUT 420 LABELS x11)
+  # Button1 as the check saw it, unfocused, focused and left (and the screen if it gave up).
+  set_tests_properties(x11.desktop.${wm} PROPERTIES TIMEOUT 420 LABELS x11
+    ENVIRONMENT ORVEX_DESKTOP_SHOTS=${CMAKE_BINARY_DIR}/desktop-shots)
 endforeach()
 
 # A real screen reader (Orca, speaking into its debug log) on openbox while the keyboard road
 # runs: what it says for every window, control and box.
 add_test(NAME x11.orca
-  COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/desktop.sh openbox /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/x11/orca_check.py
-          $<TARGET_FILE:Orvex>)
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/desktop.sh openbox /usr/bin/python3
+          ${PROJECT_SOURCE_DIR}/tests/x11/orca_check.py $<TARGET_FILE:Orvex>)
 set_tests_properties(x11.orca PROPERTIES TIMEOUT 300 LABELS x11)
 
 # What a screen reader reads on X11 (AT-SPI, on a private session bus): windows as frames named
