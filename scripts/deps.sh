@@ -9,6 +9,9 @@ bench=(libbenchmark-dev python3 python3-matplotlib xvfb xauth openbox x11-utils)
 # The Windows benchmarks need no Qt: their list stands alone.
 bench_windows=(cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64 wine wine64 xvfb
                fonts-wqy-microhei python3)
+# The desktops the tests run the program on, besides openbox, and a screen reader speaking into
+# its log.
+desktops=(icewm xfwm4 xfce4-panel kwin-x11 kwin-style-breeze mutter orca speech-dispatcher espeak-ng)
 release=(dpkg-dev file g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64)
 test=(lintian diffoscope-minimal clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick gir1.2-wnck-3.0 python3-gi qt6-wayland weston sway wtype grim dbus at-spi2-core gir1.2-atspi-2.0 python3-pil python3-numpy x11-xserver-utils desktop-file-utils appstream dpkg-dev file fonts-wine)
 
@@ -16,7 +19,7 @@ wanted=("${build[@]}")
 case "${1:-build}" in
   build) ;;
   run) wanted+=("${run[@]}") ;;
-  test) wanted+=("${test[@]}" "${release[@]}") ;;
+  test) wanted+=("${test[@]}" "${desktops[@]}" "${release[@]}") ;;
   release) wanted+=("${release[@]}") ;;
   bench) wanted+=("${bench[@]}") ;;
   bench-windows) wanted=("${bench_windows[@]}") ;;

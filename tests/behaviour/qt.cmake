@@ -83,6 +83,26 @@ add_test(NAME x11.taskbar
 set_tests_properties(x11.taskbar PROPERTIES TIMEOUT 300 LABELS x11
   ENVIRONMENT QT_QPA_PLATFORM=xcb)
 
+# The desktop matrix: one check on each X11 window manager people run (tests/x11/desktop.sh
+# starts it in a fresh session), driven by real keys and clicks: a focus you can see, the
+# secondary windows in front of the main window, the task list, the box's allowed actions and
+# its place 20 times, minimised windows brought back.
+foreach(wm openbox icewm xfwm4 kwin mutter)
+  add_test(NAME x11.desktop.${wm}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/desktop.sh ${wm} /usr/bin/python3
+            ${PROJECT_SOURCE_DIR}/tests/x11/desktop_check.py $<TARGET_FILE:Orvex>)
+  # Button1 as the check saw it, unfocused, focused and left (and the screen if it gave up).
+  set_tests_properties(x11.desktop.${wm} PROPERTIES TIMEOUT 420 LABELS x11
+    ENVIRONMENT ORVEX_DESKTOP_SHOTS=${CMAKE_BINARY_DIR}/desktop-shots)
+endforeach()
+
+# A real screen reader (Orca, speaking into its debug log) on openbox while the keyboard road
+# runs: what it says for every window, control and box.
+add_test(NAME x11.orca
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/desktop.sh openbox /usr/bin/python3
+          ${PROJECT_SOURCE_DIR}/tests/x11/orca_check.py $<TARGET_FILE:Orvex>)
+set_tests_properties(x11.orca PROPERTIES TIMEOUT 300 LABELS x11)
+
 # What a screen reader reads on X11 (AT-SPI, on a private session bus): windows as frames named
 # by their captions, the text area named with its text, the buttons, the box as a modal alert,
 # and the focus moves.

@@ -1,0 +1,151 @@
+#!/usr/bin/python3
+# What a real screen reader says about Orvex: Orca runs with its speech going to its debug log
+# while the keyboard road runs through the X server (xdotool), and each step must make Orca say
+# the window, control or box it reaches, by role and name, and a box's text.
+# Run it through tests/x11/desktop.sh (a session bus of its own, openbox).
+#   orca_check.py path/to/Orvex
+# Orca's debug log is a file Python writes in blocks, so it is given a terminal instead: Python
+# writes line by line to a terminal, and every phrase can be read as it is spoken.
+import atexit
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+import tty
+
+DEADLINE = 60  # seconds for any one thing to happen
+exe = sys.argv[1]
+spoken = []  # every SPEECH OUTPUT phrase, in order
+lock = threading.Lock()
+processes = []
+
+
+def stop_all():
+    for p in reversed(processes):
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+
+atexit.register(stop_all)
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    sys.exit(1)
+
+
+def read_log(fd):
+    pending = b""
+    while True:
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:
+            return
+        if not chunk:
+            return
+        pending += chunk
+        *lines, pending = pending.split(b"\n")
+        for line in lines:
+            text = line.decode("utf-8", "replace")
+            # SPEECH OUTPUT: 'Form1 frame.'{'established': False}
+            found = re.search(r"SPEECH OUTPUT: '(.*)' ?\{", text)
+            if found:
+                with lock:
+                    spoken.append(found.group(1).strip().rstrip("."))
+
+
+master, slave = os.openpty()
+tty.setraw(slave)  # the phrases as written, no line endings added
+threading.Thread(target=read_log, args=(master,), daemon=True).start()
+settings = os.path.join(os.environ["HOME"], "orca")
+orca = subprocess.Popen(["orca", "--replace", "-u", settings, f"--debug-file={os.ttyname(slave)}"],
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+processes.append(orca)
+mark = 0
+
+
+def await_phrases(step, phrases):
+    """Waits until Orca has said each phrase (whole, its full stop aside), in order, since the
+    last step; prints what it said meanwhile."""
+    global mark
+    end = time.monotonic() + DEADLINE
+    while True:
+        with lock:
+            said = spoken[mark:]
+        at, missing = 0, None
+        for phrase in phrases:
+            hits = [i for i in range(at, len(said)) if said[i] == phrase]
+            if not hits:
+                missing = phrase
+                break
+            at = hits[0] + 1
+        if missing is None:
+            print(f"-- {step}: " + " | ".join(said[:at]))
+            mark += at
+            return
+        for p in processes:
+            if p.poll() is not None:
+                fail(f"{p.args[0]} exited ({p.returncode}) awaiting {missing!r} at {step}; "
+                     f"Orca said: {said}")
+        if time.monotonic() > end:
+            fail(f"Orca saying {missing!r} at {step} did not happen within {DEADLINE} s; "
+                 f"it said: {said}")
+        time.sleep(0.05)
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=True, timeout=DEADLINE)
+
+
+def activate(caption):
+    """A click on a window's task-list entry."""
+    subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--name", f"^{caption}$",
+                    "windowactivate"], check=True, timeout=DEADLINE)
+
+
+await_phrases("Orca started", ["Screen reader on"])
+program = subprocess.Popen([exe])
+processes.append(program)
+await_phrases("Orvex started", ["Form1 frame", "Memo1 text"])
+for name in ("Button1", "Button2", "Button3", "Button4"):
+    keys("Tab")
+    await_phrases(f"Tab onto {name}", [f"{name} push button"])
+keys("Tab")
+await_phrases("Tab round to the memo", ["Memo1 text"])
+keys("shift+Tab", "shift+Tab")
+await_phrases("Shift+Tab back to Button3", ["Button4 push button", "Button3 push button"])
+keys("Return")
+await_phrases("Enter on Button3", ["Form2 frame", "Button1 push button"])
+activate("Form1")
+await_phrases("Form1 from its task-list entry", ["Form1 frame", "Button3 push button"])
+keys("Tab")
+await_phrases("Tab onto Button4", ["Button4 push button"])
+keys("space")
+await_phrases("Space on Button4", ["alert Orvex", "真", "OK push button"])
+keys("Return")
+await_phrases("Enter on the box", ["Form1 frame", "Button4 push button"])
+activate("Form2")
+await_phrases("the Form2 from its window list", ["Form2 frame", "Button1 push button"])
+keys("space")
+await_phrases("Space on the Form2's button, closing it", ["Form1 frame", "Button4 push button"])
+keys("space")
+await_phrases("Space on Button4", ["alert Orvex", "假", "OK push button"])
+keys("Escape")
+await_phrases("Escape on the box", ["Form1 frame", "Button4 push button"])
+keys("shift+Tab", "shift+Tab")
+await_phrases("Shift+Tab onto Button2", ["Button3 push button", "Button2 push button"])
+keys("space")
+keys("alt+F4")
+try:
+    code = program.wait(timeout=DEADLINE)
+except subprocess.TimeoutExpired:
+    fail(f"Orvex still running {DEADLINE} s after Alt+F4 on Form1")
+if code != 0:
+    fail(f"Orvex exited with {code}")
+print("passed")
