@@ -400,6 +400,10 @@ if "_NET_WM_ACTION_MINIMIZE" not in form2_allowed:
 else:
     run("xdotool", "windowminimize", str(gone))
     await_("the Form2 minimised", lambda: (minimised(gone), states(gone)))
+    if shown(form1):
+        # Minimised on its own, it has an entry of its own until it is restored.
+        await_("an entry of its own for the Form2 minimised alone",
+               lambda: ("Form2" in listed(), listed()))
     entries = listed()
     print("-- a Form2 minimised, the task list:", entries)
     if "Form2" in entries:
@@ -420,8 +424,8 @@ else:
     else:
         run("xdotool", "windowactivate", str(gone))  # its window-list entry, for the checks after
         await_("the minimised Form2 back on its own activation", lambda: (shown(gone), states(gone)))
-    if listed() != ["Form1"]:
-        fail(f"the task list shows {listed()} once nothing is minimised")
+    await_("Form1 the only entry again once nothing is minimised",
+           lambda: (listed() == ["Form1"], listed()), soft=True)
 
 # Form1 minimised takes its Form2 along; restored, they are back where they were, in front.
 run("xdotool", "windowactivate", str(form1))

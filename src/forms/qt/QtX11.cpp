@@ -108,10 +108,28 @@ void SkipTaskbar(QWidget* window, bool skip) {
 
 void DeclareBox(QWidget* box) {
   xcb_connection_t* connection = Connection();
-  if (!connection || WindowManagerName(connection) != "Openbox") return;
-  const xcb_atom_t menu = Atom(connection, "_NET_WM_WINDOW_TYPE_MENU");
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(box->winId()),
-                      Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &menu);
+  if (!connection) return;
+  const auto id = static_cast<xcb_window_t>(box->winId());
+  // Qt's Motif hints offer a dialog's resizing, as a function and as a resize handle on its
+  // frame, whatever its fixed size says, and icewm takes that up: the box asks for neither.
+  const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, id, motif, motif, 0, 5), nullptr);
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 5 * 4) {
+    uint32_t hints[5];  // flags, functions, decorations, input mode, status
+    std::memcpy(hints, xcb_get_property_value(reply), sizeof hints);
+    constexpr uint32_t kFunctions = 1, kDecorations = 2, kFunctionResize = 2, kDecorAll = 1,
+                       kDecorResizeHandle = 4;
+    if ((hints[0] & kFunctions) && !(hints[1] & 1)) hints[1] &= ~kFunctionResize;
+    if ((hints[0] & kDecorations) && !(hints[2] & kDecorAll)) hints[2] &= ~kDecorResizeHandle;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
+  }
+  std::free(reply);
+  if (WindowManagerName(connection) == "Openbox") {
+    const xcb_atom_t menu = Atom(connection, "_NET_WM_WINDOW_TYPE_MENU");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                        Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &menu);
+  }
   xcb_flush(connection);
 }
 

@@ -21,8 +21,9 @@ void DeclareOwner(QWidget* window);
 // they are asked of the window manager.
 void SkipTaskbar(QWidget* window, bool skip = true);
 
-// The box's frame offers neither minimise nor maximise: a box is answered, not put away. Qt
-// asks for that in the Motif hints, which most window managers follow. openbox ignores them
+// The box's frame offers neither minimise nor maximise, nor resizing: a box is answered, not
+// put away, and has one size. Qt asks for the first two in the Motif hints, which most window
+// managers follow; the box takes resizing out of them. openbox ignores them
 // for these two buttons and leaves minimise to every window but menus and toolbars, so under
 // openbox the box is declared a menu, which openbox frames with its caption and close button
 // alone (modality and ownership are separate properties and stay). Call before the first show.
