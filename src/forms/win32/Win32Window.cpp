@@ -248,6 +248,18 @@ Handle Win32WidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, HwndOf(ownerWindow), nullptr,
                       GetModuleHandleW(nullptr), nullptr);
   if (!window) RaiseLastOSError();
+  // An owned window is made a pop-up window once the system has given it its default place
+  // and size (which a window created as a pop-up does not get), with the same frame: caption,
+  // icon, system menu, sizing border, minimise and maximise boxes. Windows shows and treats it
+  // the same; under Wine with an X window manager it is the difference between a dialog and a
+  // normal window, and a window manager such as openbox activates a new window that has no
+  // taskbar entry only when it is a dialog. A normal one would get the keyboard from Wine but
+  // stay inactive for the window manager, whose Alt+F4 would then close the main window.
+  if (ownerWindow) {
+    SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_POPUP);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
   gNatives[window].Control = control;
   if (Native* owner = NativeOf(HwndOf(ownerWindow))) ++owner->Owned;
   return HandleOf(window);

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# A newly shown secondary window is the window manager's active window too, so that the keys a
+# person presses next go to the window in front of them: under an X window manager with no
+# virtual desktop, Alt+F4 right after Button1, right after Button3, and right after Button3
+# with an earlier Form2 still open, closes the Form2 just opened and nothing else; the main
+# window and the program stay, and Alt+F4 on the main window at the end ends the program with
+# exit code 0. Everything goes through the X server as a person's hands would (xdotool: the
+# pointer moved onto the button, a click, the keys), and what is read is the X server's and the
+# window manager's view: the mapped windows and the root window's _NET_ACTIVE_WINDOW, which
+# decides what the window manager's Alt+F4 closes.
+# Run it through tests/x11/with-x11.sh, which provides the X server and openbox:
+#   new-window-active.sh PREFIX PATH/Orvex.exe
+set -u
+prefix=$1 exe=$2
+deadline=60 # seconds for each awaited condition; generous, for a loaded machine
+program=""
+cleanup() {
+  [ -n "$program" ] || return 0
+  kill "$program" 2>/dev/null
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  wait "$program" 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $1" >&2
+  exit 1
+}
+
+# Waits until the command succeeds; fails saying what was awaited and, from `seen`, what the
+# screen last showed.
+wait_for() { # what, then the command
+  local what=$1 end=$((SECONDS + deadline))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -ge "$end" ] && fail "timed out after $deadline s waiting for $what; last seen: $(seen)"
+    sleep 0.1
+  done
+}
+
+visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -n; }
+active() { # the window manager's active window, as a decimal id (0 for none)
+  local id
+  id=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '/window id/ {print $NF}')
+  printf '%d' "${id:-0}" 2>/dev/null || echo 0
+}
+seen() {
+  local a
+  a=$(active)
+  echo "Form1: $(visible Form1 | xargs), Form2s: $(visible Form2 | xargs), active window: $a" \
+    "($(xprop -id "$a" WM_NAME 2>/dev/null | cut -d' ' -f3-)), program running: $(kill -0 "$program" 2>/dev/null && echo yes || echo no)"
+}
+
+is_active() { [ "$(active)" = "$1" ]; }
+is_visible() { visible "$2" | grep -qx "$1"; }
+gone() { ! is_visible "$1" Form2; }
+
+# Moves the pointer onto a point of Form1's client area (the button's right end, which an open
+# Form2, placed over Form1's left part, leaves uncovered) and clicks once it rests on Form1.
+click_on_form1() { # what, x and y in Form1's client area
+  local info x y
+  info=$(xwininfo -id "$form1") || fail "reading Form1's place (xwininfo -id $form1)"
+  x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+  xdotool mousemove $((x + $2)) $((y + $3)) || fail "moving the pointer to $1"
+  # The window manager's frame around Form1: the window under the pointer that xdotool names.
+  local frame=$form1 parent
+  while parent=$(xwininfo -tree -id "$frame" | awk '/Parent window id/ {print $4}') &&
+    [ -n "$parent" ] && [ "$((parent))" -ne "$((root))" ]; do
+    frame=$((parent))
+  done
+  pointer_on_form1() { xdotool getmouselocation --shell 2>/dev/null | grep -qx "WINDOW=$frame"; }
+  wait_for "the pointer to rest on $1 with Form1 under it, uncovered" pointer_on_form1
+  xdotool click 1 || fail "clicking $1"
+}
+
+# Clicks the button, awaits the Form2 it opens and the window manager's activating it, presses
+# Alt+F4, and checks that exactly that Form2 closed.
+open_and_close() { # button, y of its middle in Form1's client area
+  local before new
+  before=$(visible Form2)
+  click_on_form1 "$1" 400 "$2"
+  new_form2() {
+    new=$(visible Form2 | grep -vxF -e "$before" | head -n 1)
+    [ -n "$new" ]
+  }
+  wait_for "$1 to open a new Form2" new_form2
+  wait_for "the window manager to make the new Form2 ($new) its active window" is_active "$new"
+  xdotool key alt+F4 || fail "pressing Alt+F4"
+  wait_for "Alt+F4 to close the new Form2 ($new)" gone "$new"
+  kill -0 "$program" 2>/dev/null || fail "after $1 and Alt+F4 the program ended; $(seen)"
+  is_visible "$form1" Form1 || fail "after $1 and Alt+F4 Form1 is gone; $(seen)"
+  [ "$(visible Form2)" = "$before" ] ||
+    fail "after $1 and Alt+F4 the Form2s open before are not all there (were: $(xargs <<<"$before")); $(seen)"
+  echo "ok: $1 then Alt+F4 closed the new Form2 alone"
+}
+
+"$(dirname "$0")/without-virtual-desktop.sh" "$prefix" "$exe" &
+program=$!
+root=$(xwininfo -root | awk '/Window id/ {print $4}') || fail "reading the root window's id"
+form1=""
+find_form1() {
+  form1=$(visible Form1 | head -n 1)
+  [ -n "$form1" ] && is_active "$form1"
+}
+wait_for "Form1 to appear as the active window" find_form1
+
+# Button1 and Button3 of Form1, at 96 dpi: each 89 pixels wide from x 320, at y 24 and 128.
+open_and_close Button1 36
+open_and_close Button3 140
+# With an earlier Form2 open, which stays.
+click_on_form1 Button1 400 36
+one_open() { [ "$(visible Form2 | wc -l)" -eq 1 ]; }
+wait_for "Button1 to open a Form2" one_open
+open_and_close Button3 140
+
+# Alt+F4 on the main window ends the program, with exit code 0.
+xdotool windowactivate "$form1" || fail "activating Form1"
+wait_for "Form1 to be the active window again" is_active "$form1"
+xdotool key alt+F4 || fail "pressing Alt+F4 on Form1"
+ended() { ! kill -0 "$program" 2>/dev/null; }
+wait_for "Alt+F4 on Form1 to end the program" ended
+wait "$program"
+status=$?
+program=""
+[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+echo "ok: Alt+F4 on Form1 ended the program with exit code 0"
