@@ -127,3 +127,16 @@ add_test(NAME wayland.sway
   COMMAND ${PROJECT_SOURCE_DIR}/tests/wayland/sway.sh $<TARGET_FILE:Orvex>)
 set_tests_properties(wayland.sway PROPERTIES TIMEOUT 300 LABELS wayland
   ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/wayland/lsan.supp;ASAN_OPTIONS=fast_unwind_on_malloc=0")
+
+# The focused button shown on screen at twice the size, and in the palette a desktop's
+# platform theme gives (GTK's), as well as in Qt's own at scale 1 (above).
+foreach(look "scale2|QT_SCALE_FACTOR=2" "gtk3|QT_QPA_PLATFORMTHEME=gtk3")
+  string(REPLACE "|" ";" look "${look}")
+  list(GET look 0 name)
+  list(GET look 1 setting)
+  add_test(NAME x11.focus-shown.${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/with-x11.sh env QT_QPA_PLATFORM=xcb ${setting}
+            $<TARGET_FILE:behaviour-tests-x11>
+            --gtest_filter=ProgramTest.AButtonShowsOnScreenWhileItHasTheFocus)
+  set_tests_properties(x11.focus-shown.${name} PROPERTIES TIMEOUT 180 LABELS x11)
+endforeach()
