@@ -17,11 +17,13 @@ __attribute__((used, visibility("default"))) const char* __lsan_default_options(
   return "print_suppressions=0";
 }
 
-// Caches that system libraries keep for the life of the process and never free, and the
-// protocol objects that Qt's Wayland platform leaves to the end of the process.
+// Caches that system libraries keep for the life of the process and never free (GLib's are
+// GTK's platform theme's), and the protocol objects that Qt's Wayland platform leaves to the
+// end of the process.
 __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
          "leak:libdbus-1.so\n"
+         "leak:libglib-2.0.so\n"
          "leak:libwayland-client.so\n";
 }
 }
