@@ -409,6 +409,11 @@ FAULTS = [
           "  cursor.setPosition(position);\n",
           "  cursor.movePosition(QTextCursor::End);\n"
           "  cursor.setPosition(position, QTextCursor::KeepAnchor);\n"),
+    Fault("qt-memo-background-button",
+          "the Qt memo's background is the button colour, not the system's window colour",
+          "src/forms/qt/QtWindow.cpp",
+          "      widget->setBackgroundRole(QPalette::Base);\n",
+          "      widget->setBackgroundRole(QPalette::Button);\n"),
     Fault("qt-keys-lose-ctrl-and-alt",
           "Qt keys reach the core without Ctrl and Alt: Ctrl+Enter clicks, Ctrl+Tab moves the "
           "focus",
@@ -498,6 +503,11 @@ FAULTS = [
           "src/forms/win32/Win32Controls.cpp",
           "EM_SETSEL, static_cast<WPARAM>(position), position);",
           "EM_SETSEL, static_cast<WPARAM>(position), -1);"),
+    Fault("win32-memo-background-button-face",
+          "the Windows memo is painted on the button-face colour, not the system's window colour",
+          "src/forms/win32/Win32Window.cpp",
+          "return reinterpret_cast<LRESULT>(GetSysColorBrush(memo->Color));",
+          "return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));"),
     Fault("win32-keys-lose-ctrl-and-alt",
           "Windows keys reach the core without Ctrl and Alt: Ctrl+Enter clicks, Ctrl+Tab moves "
           "the focus",
