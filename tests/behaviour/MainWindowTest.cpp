@@ -233,9 +233,14 @@ TEST_F(ProgramTest, TabAndArrowsMoveTheFocusRoundTheTabOrder) {
     driver::PressKey(key);
     EXPECT_EQ(driver::FocusedControl(), expected);
   }
-  driver::PressKey(Key::Right);
-  EXPECT_EQ(driver::FocusedControl(), Form1->Memo1);
-  EXPECT_EQ(driver::MemoSelection(Form1->Memo1).first, 1);
+  // Every arrow key moves the caret within the memo and leaves the focus there.
+  for (const auto& [key, caret] :
+       {std::pair{Key::Right, 1}, std::pair{Key::Right, 2}, std::pair{Key::Left, 1},
+        std::pair{Key::Down, -1}, std::pair{Key::Up, -1}}) {
+    driver::PressKey(key);
+    EXPECT_EQ(driver::FocusedControl(), Form1->Memo1) << "the focus left the memo";
+    if (caret >= 0) EXPECT_EQ(driver::MemoSelection(Form1->Memo1).first, caret);
+  }
 }
 
 TEST_F(ProgramTest, AButtonShowsOnScreenWhileItHasTheFocus) {
