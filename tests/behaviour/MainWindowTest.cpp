@@ -239,7 +239,9 @@ TEST_F(ProgramTest, TabAndArrowsMoveTheFocusRoundTheTabOrder) {
         std::pair{Key::Down, -1}, std::pair{Key::Up, -1}}) {
     driver::PressKey(key);
     EXPECT_EQ(driver::FocusedControl(), Form1->Memo1) << "the focus left the memo";
-    if (caret >= 0) EXPECT_EQ(driver::MemoSelection(Form1->Memo1).first, caret);
+    if (caret >= 0) {
+      EXPECT_EQ(driver::MemoSelection(Form1->Memo1).first, caret);
+    }
   }
 }
 
