@@ -205,7 +205,7 @@ FAULTS = [
           "Enter clicks the focused button with Shift, Ctrl or Alt held too",
           "src/forms/StdCtrls.cpp",
           "      if (shift.Shift || shift.Ctrl || shift.Alt) return false;\n",
-          ""),
+          "      (void)shift;\n"),
     Fault("stdctrls-space-clicks-nothing",
           "Space on a focused button clicks nothing",
           "src/forms/StdCtrls.cpp",
