@@ -210,7 +210,7 @@ FAULTS = [
           "Space on a focused button clicks nothing",
           "src/forms/StdCtrls.cpp",
           "  if (click) Click();\n",
-          ""),
+          "  (void)click;\n"),
     Fault("events-tab-with-ctrl-alt",
           "Ctrl+Tab and Alt+Tab move the focus as Tab does",
           "src/forms/WidgetSetEvents.cpp",
