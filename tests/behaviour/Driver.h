@@ -97,6 +97,21 @@ int CharacterHeight(TWinControl* control);
 std::uint64_t ShownPixels(TWinControl* control);
 // The text selection of a memo: caret position and selection length.
 std::pair<int, int> MemoSelection(TWinControl* memo);
+// Where the memo draws the character at the index (counted in the text's "\r\n" line breaks):
+// the top left corner of its cell relative to the area the memo shows text in.
+TPoint MemoCharacterAt(TWinControl* memo, int index);
+// The size of the area the memo shows text in: inside its border, less any scroll bars.
+TSize MemoView(TWinControl* memo);
+// Whether the control shows a scroll bar, horizontal or vertical.
+bool ShowsScrollBar(TWinControl* control);
+enum class Border { None, Flat, Sunken, Raised };
+// The border the control is drawn with, as the toolkit draws it.
+Border BorderOf(TWinControl* control);
+// The colour (0xRRGGBB) shown on screen just inside the control's bottom right corner, within
+// its border: where a memo with a few short lines shows only its background.
+std::uint32_t ShownColourInCorner(TWinControl* control);
+// A colour of the system's (0xRRGGBB), as the toolkit has it now.
+std::uint32_t SystemColour(forms::SystemColor color);
 // Types text into the focused control as keystrokes.
 void TypeText(const String& text);
 // Erases everything in the focused memo (select all, delete).
@@ -117,5 +132,9 @@ inline void PrintTo(Icon icon, std::ostream* os) {
 }
 inline void PrintTo(BoxStyle style, std::ostream* os) {
   *os << (style == BoxStyle::Styled ? "Styled" : style == BoxStyle::Plain ? "Plain" : "OwnFrame");
+}
+inline void PrintTo(Border border, std::ostream* os) {
+  const char* names[] = {"no border", "a flat border", "a sunken border", "a raised border"};
+  *os << names[static_cast<int>(border)];
 }
 }  // namespace driver

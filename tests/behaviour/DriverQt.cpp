@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -423,9 +424,88 @@ std::uint64_t ShownPixels(TWinControl* control) {
   return digest;
 }
 
+namespace {
+
+QPlainTextEdit* MemoOf(TWinControl* memo) {
+  return static_cast<QPlainTextEdit*>(WidgetOf(memo->Handle()));
+}
+
+// Qt keeps one character between lines where the core's text has "\r\n": a position in the
+// document and the same place in the core's text differ by the line breaks before it.
+int CorePosition(QPlainTextEdit* memo, int position) {
+  return position + static_cast<int>(memo->toPlainText().left(position).count(u'\n'));
+}
+
+int QtPosition(TWinControl* memo, int index) {
+  const String text = forms::Ws().MemoText(memo->Handle());
+  int breaks = 0;
+  for (size_t i = 0; i < static_cast<size_t>(index) && i + 1 < text.size(); ++i)
+    if (text[i] == u'\r' && text[i + 1] == u'\n') ++breaks;
+  return index - breaks;
+}
+
+}  // namespace
+
 std::pair<int, int> MemoSelection(TWinControl* memo) {
-  const QTextCursor cursor = static_cast<QPlainTextEdit*>(WidgetOf(memo->Handle()))->textCursor();
-  return {cursor.position(), static_cast<int>(cursor.selectedText().size())};
+  QPlainTextEdit* edit = MemoOf(memo);
+  const QTextCursor cursor = edit->textCursor();
+  const int position = CorePosition(edit, cursor.position());
+  const int anchor = CorePosition(edit, cursor.anchor());
+  return {position, position > anchor ? position - anchor : anchor - position};
+}
+
+TPoint MemoCharacterAt(TWinControl* memo, int index) {
+  QPlainTextEdit* edit = MemoOf(memo);
+  QTextCursor cursor(edit->document());
+  cursor.setPosition(QtPosition(memo, index));
+  const QRect cell = edit->cursorRect(cursor);  // in the viewport, where the text is shown
+  return {cell.left(), cell.top()};
+}
+
+TSize MemoView(TWinControl* memo) {
+  const QSize size = MemoOf(memo)->viewport()->size();
+  return {size.width(), size.height()};
+}
+
+bool ShowsScrollBar(TWinControl* control) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(WidgetOf(control->Handle()));
+  return area && (area->horizontalScrollBar()->isVisibleTo(area) ||
+                  area->verticalScrollBar()->isVisibleTo(area));
+}
+
+Border BorderOf(TWinControl* control) {
+  auto* frame = qobject_cast<QFrame*>(WidgetOf(control->Handle()));
+  if (!frame || frame->frameShape() == QFrame::NoFrame || frame->frameWidth() == 0)
+    return Border::None;
+  switch (frame->frameShadow()) {
+    case QFrame::Sunken: return Border::Sunken;
+    case QFrame::Raised: return Border::Raised;
+    default: return Border::Flat;
+  }
+}
+
+std::uint32_t ShownColourInCorner(TWinControl* control) {
+  // Read from the window's screen grab, as ShownPixels reads it.
+  QWidget* widget = WidgetOf(control->Handle());
+  auto* frame = qobject_cast<QFrame*>(widget);
+  const int inset = (frame ? frame->frameWidth() : 0) + 2;
+  QWidget* window = widget->window();
+  const QPoint at =
+      widget->mapTo(window, QPoint(widget->width() - 1 - inset, widget->height() - 1 - inset));
+  const QImage image =
+      window->screen()->grabWindow(window->winId(), at.x(), at.y(), 1, 1).toImage();
+  return image.isNull() ? 0 : image.pixel(0, 0) & 0xFFFFFFu;
+}
+
+std::uint32_t SystemColour(forms::SystemColor color) {
+  const QPalette palette = QApplication::palette();
+  switch (color) {
+    case forms::SystemColor::BtnFace: return palette.color(QPalette::Button).rgb() & 0xFFFFFFu;
+    case forms::SystemColor::Window: return palette.color(QPalette::Base).rgb() & 0xFFFFFFu;
+    case forms::SystemColor::WindowText:
+      return palette.color(QPalette::WindowText).rgb() & 0xFFFFFFu;
+  }
+  return 0;
 }
 
 void TypeText(const String& text) {

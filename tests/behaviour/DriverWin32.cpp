@@ -490,6 +490,73 @@ std::pair<int, int> MemoSelection(TWinControl* memo) {
   return {static_cast<int>(end), static_cast<int>(end - start)};
 }
 
+TPoint MemoCharacterAt(TWinControl* memo, int index) {
+  // The client area is where the edit control shows its text. Asked for the position just
+  // after the text, it answers nothing: the end is measured from the last character, one
+  // average character width on.
+  const HWND edit = HwndOf(memo->Handle());
+  const int length = GetWindowTextLengthW(edit);
+  const bool end = index >= length && length > 0;
+  const LRESULT at =
+      SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(end ? length - 1 : index), 0);
+  TPoint p{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  if (end) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+    const HDC dc = GetDC(edit);
+    const HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    p.X += metrics.tmAveCharWidth;
+  }
+  return p;
+}
+
+TSize MemoView(TWinControl* memo) {
+  RECT r;
+  GetClientRect(HwndOf(memo->Handle()), &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+bool ShowsScrollBar(TWinControl* control) {
+  // A window shows a scroll bar exactly while it has the style: showing or hiding one sets it.
+  return (GetWindowLongPtrW(HwndOf(control->Handle()), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0;
+}
+
+Border BorderOf(TWinControl* control) {
+  const HWND window = HwndOf(control->Handle());
+  const auto style = GetWindowLongPtrW(window, GWL_STYLE);
+  const auto exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  if (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)) return Border::Sunken;
+  if ((exStyle & (WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME)) || (style & WS_DLGFRAME))
+    return Border::Raised;
+  return (style & WS_BORDER) ? Border::Flat : Border::None;
+}
+
+std::uint32_t ShownColourInCorner(TWinControl* control) {
+  // Read from the screen, which sends the control nothing.
+  const HWND window = HwndOf(control->Handle());
+  RECT client;
+  GetClientRect(window, &client);
+  POINT at{client.right - 3, client.bottom - 3};
+  ClientToScreen(window, &at);
+  const HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, at.x, at.y);
+  ReleaseDC(nullptr, screen);
+  return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+         (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+}
+
+std::uint32_t SystemColour(forms::SystemColor color) {
+  const int index = color == forms::SystemColor::BtnFace  ? COLOR_BTNFACE
+                    : color == forms::SystemColor::Window ? COLOR_WINDOW
+                                                          : COLOR_WINDOWTEXT;
+  const COLORREF colour = GetSysColor(index);
+  return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+         (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+}
+
 void TypeText(const String& text) {
   for (const char16_t c : text) {
     const SHORT scan = VkKeyScanW(static_cast<wchar_t>(c));

@@ -227,9 +227,16 @@ TEST_F(ProgramTest, TabAndArrowsMoveTheFocusRoundTheTabOrder) {
     driver::PressKey(key);
     EXPECT_EQ(driver::FocusedControl(), expected);
   }
-  driver::PressKey(Key::Right);
-  EXPECT_EQ(driver::FocusedControl(), Form1->Memo1);
-  EXPECT_EQ(driver::MemoSelection(Form1->Memo1).first, 1);
+  // Every arrow key moves the caret within the memo and leaves the focus there.
+  for (const auto& [key, caret] :
+       {std::pair{Key::Right, 1}, std::pair{Key::Right, 2}, std::pair{Key::Left, 1},
+        std::pair{Key::Down, -1}, std::pair{Key::Up, -1}}) {
+    driver::PressKey(key);
+    EXPECT_EQ(driver::FocusedControl(), Form1->Memo1) << "the focus left the memo";
+    if (caret >= 0) {
+      EXPECT_EQ(driver::MemoSelection(Form1->Memo1).first, caret);
+    }
+  }
 }
 
 TEST_F(ProgramTest, AButtonShowsOnScreenWhileItHasTheFocus) {
@@ -341,3 +348,41 @@ TEST_F(TwoMonitors, TheBoxOpensOnTheMonitorOfTheActiveWindow) {
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->Text, u"假");
 }
+
+// Enter with Shift, Ctrl or Alt held clicks no button, and Tab with Ctrl or Alt moves the
+// focus nowhere, in the memo as on a button.
+struct ModifiedKey {
+  const char* name;
+  bool inMemo;  // otherwise on Button3, which opens a window when clicked
+  Key key;
+  forms::ShiftState shift;
+};
+
+class ModifiedKeys : public ProgramTest, public ::testing::WithParamInterface<ModifiedKey> {};
+
+TEST_P(ModifiedKeys, ClickNothingAndMoveNoFocus) {
+  TWinControl* const control =
+      GetParam().inMemo ? static_cast<TWinControl*>(Form1->Memo1) : Form1->Button3;
+  control->SetFocus();
+  ASSERT_TRUE(driver::WaitUntil([control] { return driver::FocusedControl() == control; },
+                                "the control to take the focus"));
+  driver::PressKey(GetParam().key, GetParam().shift);
+  driver::ProcessEvents();
+  EXPECT_TRUE(SecondaryWindows().empty()) << "Button3 was clicked";
+  EXPECT_EQ(driver::FocusedControl(), control);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModifiedKeys,
+    ::testing::Values(ModifiedKey{"ShiftEnter", false, Key::Enter, {.Shift = true}},
+                      ModifiedKey{"CtrlEnter", false, Key::Enter, {.Ctrl = true}},
+                      ModifiedKey{"AltEnter", false, Key::Enter, {.Alt = true}},
+                      ModifiedKey{"CtrlTab", false, Key::Tab, {.Ctrl = true}},
+                      ModifiedKey{"AltShiftTab", false, Key::Tab, {.Shift = true, .Alt = true}},
+                      ModifiedKey{"CtrlTabInTheMemo", true, Key::Tab, {.Ctrl = true}},
+                      ModifiedKey{
+                          "CtrlShiftTabInTheMemo", true, Key::Tab, {.Shift = true, .Ctrl = true}},
+                      ModifiedKey{"AltTabInTheMemo", true, Key::Tab, {.Alt = true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+void PrintTo(const ModifiedKey& c, std::ostream* os) { *os << c.name; }

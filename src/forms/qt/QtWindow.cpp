@@ -1,5 +1,6 @@
 // Forms: made, placed, shown and taken down, and every watched widget's events passed to the
 // core.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -248,6 +249,8 @@ String QtWidgetSet::WindowCaption(Handle window) {
 
 void QtWidgetSet::SetColor(Handle handle, SystemColor color) {
   QWidget* widget = WidgetOf(handle);
+  // A memo shows its background in the viewport inside its border.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
   switch (color) {
     case SystemColor::BtnFace: {
       // Where the style paints windows in the button colour already (Fusion does), the
@@ -259,10 +262,14 @@ void QtWidgetSet::SetColor(Handle handle, SystemColor color) {
         palette.setColor(QPalette::Window, palette.color(QPalette::Button));
         widget->setPalette(palette);
       }
+      if (widget->backgroundRole() != QPalette::Window) widget->setBackgroundRole(QPalette::Window);
       widget->setAutoFillBackground(true);
       break;
     }
-    case SystemColor::Window: widget->setBackgroundRole(QPalette::Base); break;
+    case SystemColor::Window:
+      widget->setBackgroundRole(QPalette::Base);
+      widget->setAutoFillBackground(true);
+      break;
     case SystemColor::WindowText: widget->setForegroundRole(QPalette::WindowText); break;
   }
 }

@@ -141,6 +141,14 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       FillRect(reinterpret_cast<HDC>(wParam), &r, GetSysColorBrush(color ? color : COLOR_BTNFACE));
       return 1;
     }
+    case WM_CTLCOLOREDIT: {
+      // The memo's text in the system's colours, on the background the memo was given.
+      const LRESULT brush = DefWindowProcW(window, message, wParam, lParam);
+      const Native* memo = NativeOf(reinterpret_cast<HWND>(lParam));
+      if (!memo || !memo->Color) return brush;
+      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(memo->Color));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(memo->Color));
+    }
     case WM_NCDESTROY: gNatives.erase(window); break;
     default: break;
   }
@@ -346,9 +354,10 @@ void Win32WidgetSet::SetWindowCaption(Handle window, const String& caption) {
 String Win32WidgetSet::WindowCaption(Handle window) { return TextOf(HwndOf(window)); }
 
 void Win32WidgetSet::SetColor(Handle handle, SystemColor color) {
-  // Controls draw in the system's colours by themselves; only a form paints its background.
+  // A form paints its background itself; a memo is given its background by its form as it
+  // paints (WM_CTLCOLOREDIT). Buttons draw in the system's colours by themselves.
   const HWND window = HwndOf(handle);
-  if (!IsTopLevel(window) || color == SystemColor::WindowText) return;
+  if (color == SystemColor::WindowText) return;
   const int index = color == SystemColor::Window ? COLOR_WINDOW : COLOR_BTNFACE;
   if (Native* native = NativeOf(window)) native->Color = index;
   // A window not yet shown paints everything when it is.
