@@ -390,12 +390,39 @@ std::vector<TRect> MonitorWorkAreas() {
   return areas;
 }
 
+namespace {
+
+// Where the X server has the window's client area, in root coordinates; Qt's own idea of it
+// runs ahead of the window manager, which carries a move out later (and may report the old
+// place in between). Empty off X11.
+std::optional<QPoint> ServerOrigin(QWidget* window) {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return std::nullopt;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+      connection,
+      xcb_translate_coordinates(connection, static_cast<xcb_window_t>(window->winId()), root, 0, 0),
+      nullptr);
+  if (!reply) return std::nullopt;
+  const QPoint origin(reply->dst_x, reply->dst_y);
+  free(reply);
+  return origin;
+}
+
+}  // namespace
+
 void MoveWindowTo(TCustomForm* form, TPoint topLeft) {
   QWidget* window = WidgetOf(form->Handle());
   const QPoint to(topLeft.X, topLeft.Y);
   window->move(to);
   WaitUntil(
-      [window, to] { return window->screen() && window->screen()->geometry().contains(to); },
+      [window, to] {
+        QScreen* screen = window->screen();
+        if (!screen || !screen->geometry().contains(to)) return false;
+        const std::optional<QPoint> server = ServerOrigin(window);
+        return !server || screen->geometry().contains(*server);
+      },
       "the window " + forms::ToUtf8(form->Name()) + " to stand on the monitor it was moved to");
 }
 
