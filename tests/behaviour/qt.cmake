@@ -97,11 +97,14 @@ foreach(wm openbox icewm xfwm4 kwin mutter)
 endforeach()
 
 # A real screen reader (Orca, speaking into its debug log) on openbox while the keyboard road
-# runs: what it says for every window, control and box.
+# runs: what it says for every window, control and box. A screen reader that listens to the
+# keys leaves Qt's AT-SPI bridge holding copies of key events at the end: in a sanitizer build
+# that leak of Qt's own is set aside as on Wayland (lsan.supp).
 add_test(NAME x11.orca
   COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/desktop.sh openbox /usr/bin/python3
           ${PROJECT_SOURCE_DIR}/tests/x11/orca_check.py $<TARGET_FILE:Orvex>)
-set_tests_properties(x11.orca PROPERTIES TIMEOUT 300 LABELS x11)
+set_tests_properties(x11.orca PROPERTIES TIMEOUT 300 LABELS x11 ENVIRONMENT
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/wayland/lsan.supp;ASAN_OPTIONS=fast_unwind_on_malloc=0")
 
 # What a screen reader reads on X11 (AT-SPI, on a private session bus): windows as frames named
 # by their captions, the text area named with its text, the buttons, the box as a modal alert,
