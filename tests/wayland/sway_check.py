@@ -17,6 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_reader as reader  # noqa: E402
+from program_end import expect_clean_exit  # noqa: E402
 from atspi_reader import Atspi  # noqa: E402
 from PIL import Image  # noqa: E402
 from atspi_reader import (DEADLINE, await_, await_focus, fail, gone, guarded,  # noqa: E402
@@ -235,11 +236,6 @@ print("-- text area:", repr(await_("the text area reading 'Memo1', then '真'",
 # The main window closed as its close box does: the program ends, the open Form2 with it.
 focus_window("Form1")
 sway('[title="^Form1$"] kill')
-try:
-    code = program.wait(timeout=DEADLINE)
-except subprocess.TimeoutExpired:
-    fail(f"Orvex still running {DEADLINE} s after its main window was closed")
+expect_clean_exit(program, "its main window was closed", DEADLINE, fail)
 keyboard.kill()
-if code != 0:
-    fail(f"Orvex exited with {code} after its main window was closed")
 print("1 passed, 0 failed")

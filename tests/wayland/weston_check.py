@@ -21,6 +21,7 @@ from PIL import Image, ImageChops  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_reader as reader  # noqa: E402
+from program_end import expect_clean_exit  # noqa: E402
 from atspi_reader import (DEADLINE, answers, await_, child, descendant, fail, gone,  # noqa: E402
                           press, print_tree, window)
 
@@ -191,10 +192,5 @@ if not all(a is True for _, a in answers):
 
 # The session ends: the program ends as when its main window is closed.
 program.send_signal(signal.SIGTERM)
-try:
-    code = program.wait(timeout=DEADLINE)
-except subprocess.TimeoutExpired:
-    fail(f"Orvex still running {DEADLINE} s after SIGTERM")
-if code != 0:
-    fail(f"Orvex exited with {code} after SIGTERM")
+expect_clean_exit(program, "SIGTERM", DEADLINE, fail)
 print("1 passed, 0 failed")

@@ -18,6 +18,7 @@ from gi.repository import Atspi  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_reader as reader  # noqa: E402
+from program_end import expect_clean_exit  # noqa: E402
 from atspi_reader import (DEADLINE, answers, await_, await_focus, child, children,  # noqa: E402
                           describe, descendant, fail, focus_events, gone, press, print_tree,
                           text_of, window)
@@ -142,10 +143,5 @@ await_("every Press answered", lambda: (all(a is not None for _, a in answers), 
 if not all(a is True for _, a in answers):
     fail(f"a Press failed: {answers}")
 program.send_signal(signal.SIGTERM)
-try:
-    code = program.wait(timeout=DEADLINE)
-except subprocess.TimeoutExpired:
-    fail(f"Orvex still running {DEADLINE} s after SIGTERM")
-if code != 0:
-    fail(f"Orvex exited with {code} after SIGTERM")
+expect_clean_exit(program, "SIGTERM", DEADLINE, fail)
 print("1 passed, 0 failed")

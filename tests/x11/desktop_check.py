@@ -29,6 +29,8 @@ gi.require_version("GdkX11", "3.0")
 gi.require_version("Wnck", "3.0")
 from gi.repository import Gdk, GdkX11, GLib, Wnck  # noqa: E402
 import numpy  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from program_end import expect_clean_exit  # noqa: E402
 
 DEADLINE = 60  # seconds for any one thing to happen
 BOXES = 20
@@ -446,12 +448,7 @@ if await_("Form1 and every Form2 back in place, Form2 in front", lambda: (
 # Closing the main window ends the program with every window.
 await_("Form1 active", lambda: is_active(form1, "Form1"))
 keys("alt+F4")
-try:
-    code = program.wait(timeout=DEADLINE)
-except subprocess.TimeoutExpired:
-    abort(f"Orvex still running {DEADLINE} s after Alt+F4 on Form1")
-if code != 0:
-    fail(f"Orvex exited with {code}")
+expect_clean_exit(program, "Alt+F4 on Form1", DEADLINE, fail)
 print(f"-- {wm}: {time.monotonic() - started:.1f} s")
 if failures:
     print(f"{len(failures)} failed:")

@@ -14,6 +14,8 @@ import sys
 import threading
 import time
 import tty
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from program_end import expect_clean_exit  # noqa: E402
 
 DEADLINE = 60  # seconds for any one thing to happen
 exe = sys.argv[1]
@@ -142,10 +144,5 @@ keys("shift+Tab", "shift+Tab")
 await_phrases("Shift+Tab onto Button2", ["Button3 push button", "Button2 push button"])
 keys("space")
 keys("alt+F4")
-try:
-    code = program.wait(timeout=DEADLINE)
-except subprocess.TimeoutExpired:
-    fail(f"Orvex still running {DEADLINE} s after Alt+F4 on Form1")
-if code != 0:
-    fail(f"Orvex exited with {code}")
+expect_clean_exit(program, "Alt+F4 on Form1", DEADLINE, fail)
 print("passed")

@@ -5,6 +5,7 @@
 # to any other task list; and a box offers no minimise or maximise. The program is driven
 # with the keyboard, as a person would, and closed through its main window (exit code 0).
 #   taskbar.py path/to/Orvex
+import os
 import subprocess
 import sys
 import time
@@ -14,6 +15,8 @@ import gi
 gi.require_version("Gdk", "3.0")
 gi.require_version("Wnck", "3.0")
 from gi.repository import Gdk, GLib, Wnck  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from program_end import expect_clean_exit  # noqa: E402
 
 DEADLINE = 60  # seconds for any one thing to happen
 exe = sys.argv[1]
@@ -172,10 +175,5 @@ print("-- Form1 activated from its entry: every window back")
 
 # Closing the main window ends the program with every window.
 keys("alt+F4")
-try:
-    code = program.wait(timeout=DEADLINE)
-except subprocess.TimeoutExpired:
-    fail(f"Orvex still running {DEADLINE} s after Alt+F4 on Form1")
-if code != 0:
-    fail(f"Orvex exited with {code}")
+expect_clean_exit(program, "Alt+F4 on Form1", DEADLINE, fail)
 print("1 passed, 0 failed")
