@@ -446,8 +446,10 @@ void MoveWindowTo(TCustomForm* form, TPoint topLeft) {
       "the window " + forms::ToUtf8(form->Name()) + " to stand where it was moved");
 }
 
-int CharacterHeight(TWinControl* control) {
-  const HWND window = HwndOf(control->Handle());
+namespace {
+
+// The metrics of the font the control draws its text in, as the system matched it.
+TEXTMETRICW MetricsOf(HWND window) {
   const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
   const HDC dc = GetDC(window);
   const HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
@@ -455,6 +457,13 @@ int CharacterHeight(TWinControl* control) {
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(window, dc);
+  return metrics;
+}
+
+}  // namespace
+
+int CharacterHeight(TWinControl* control) {
+  const TEXTMETRICW metrics = MetricsOf(HwndOf(control->Handle()));
   return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
@@ -500,16 +509,7 @@ TPoint MemoCharacterAt(TWinControl* memo, int index) {
   const LRESULT at =
       SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(end ? length - 1 : index), 0);
   TPoint p{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-  if (end) {
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
-    const HDC dc = GetDC(edit);
-    const HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(edit, dc);
-    p.X += metrics.tmAveCharWidth;
-  }
+  if (end) p.X += MetricsOf(edit).tmAveCharWidth;
   return p;
 }
 
