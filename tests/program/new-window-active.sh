@@ -3,8 +3,9 @@
 # person presses next go to the window in front of them: under an X window manager with no
 # virtual desktop, Alt+F4 right after Button1, right after Button3, and right after Button3
 # with an earlier Form2 still open, closes the Form2 just opened and nothing else; the main
-# window and the program stay, and Alt+F4 on the main window at the end ends the program with
-# exit code 0. Everything goes through the X server as a person's hands would (xdotool: the
+# window and the program stay; the Form2 left open stays in front of the main window after a
+# click on the main window's client area and on its title bar; and Alt+F4 on the main window
+# at the end ends the program with exit code 0. Everything goes through the X server as a person's hands would (xdotool: the
 # pointer moved onto the button, a click, the keys), and what is read is the X server's and the
 # window manager's view: the mapped windows and the root window's _NET_ACTIVE_WINDOW, which
 # decides what the window manager's Alt+F4 closes.
@@ -113,6 +114,50 @@ click_on_form1 Button1 400 36
 one_open() { [ "$(visible Form2 | wc -l)" -eq 1 ]; }
 wait_for "Button1 to open a Form2" one_open
 open_and_close Button3 140
+
+# The Form2 still open stays in front of Form1 however Form1 comes forward: a click on its
+# bare client area, and a click on its title bar, each while the Form2 is the active window
+# (clicked first), read in the window manager's stacking order (bottom to top).
+kept=$(visible Form2 | head -n 1)
+in_front() { # a Form2
+  local order w i=0 below=-1 above=-1
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  for w in $order; do
+    [ "$((w))" -eq "$form1" ] && below=$i
+    [ "$((w))" -eq "$1" ] && above=$i
+    i=$((i + 1))
+  done
+  [ "$below" -ge 0 ] && [ "$above" -gt "$below" ]
+}
+activate_kept() {
+  local info x y
+  info=$(xwininfo -id "$kept") || fail "reading the Form2's place (xwininfo -id $kept)"
+  x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+  # A bare spot of its client area, away from its button (168,56 75x25).
+  xdotool mousemove $((x + 20)) $((y + 20)) click 1 || fail "clicking the Form2"
+  wait_for "the Form2 ($kept) to be the active window after a click on it" is_active "$kept"
+}
+# The title bar is clicked between the Form2's frame, should it reach over it, and the frame
+# buttons at its right end (openbox: minimise, maximise, close).
+f1=$(xwininfo -id "$form1") || fail "reading Form1's place"
+f2=$(xwininfo -id "$kept") || fail "reading the Form2's place"
+f1x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$f1")
+f1w=$(awk '/Width:/ {print $NF}' <<<"$f1")
+f2x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$f2")
+f2w=$(awk '/Width:/ {print $NF}' <<<"$f2")
+title_x=$((f2x + f2w + 10 - f1x))
+[ "$title_x" -lt 150 ] && title_x=150
+[ "$title_x" -le $((f1w - 70)) ] ||
+  fail "no bare spot on Form1's title bar beside the Form2 (Form1 at $f1x, $f1w wide; the Form2 at $f2x, $f2w wide)"
+for place in "client area:400:110" "title bar:$title_x:-10"; do
+  IFS=: read -r name x y <<<"$place"
+  activate_kept
+  click_on_form1 "Form1's $name" "$x" "$y"
+  wait_for "Form1 to be the active window after a click on its $name" is_active "$form1"
+  wait_for "the Form2 ($kept) in front of Form1 after a click on Form1's $name" in_front "$kept"
+  echo "ok: the Form2 in front of Form1 after a click on Form1's $name"
+done
 
 # Alt+F4 on the main window ends the program, with exit code 0.
 xdotool windowactivate "$form1" || fail "activating Form1"
