@@ -114,7 +114,7 @@ if [ "$wm_name" = icewm ] || [ -n "$panel" ]; then
       wait "$panel_pid"; setup_failed "$panel exited with status $? before taking its place; its log:" "$tmp/panel.log"
     fi
     [ "$SECONDS" -ge "$end" ] &&
-      setup_failed "the task list taking its place (_NET_WORKAREA smaller than the screen) did not happen within $deadline s; _NET_WORKAREA: $(xprop -root _NET_WORKAREA 2>&1); the logs:" "$tmp/${panel:-wm}.log"
+      setup_failed "the task list taking its place (_NET_WORKAREA smaller than the screen) did not happen within $deadline s; _NET_WORKAREA: $(xprop -root _NET_WORKAREA 2>&1); the logs:" "$tmp/$([ -n "$panel" ] && echo panel || echo wm).log"
     sleep 0.1
   done
 fi
