@@ -118,9 +118,9 @@ void DeclareBox(QWidget* box) {
   if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 5 * 4) {
     uint32_t hints[5];  // flags, functions, decorations, input mode, status
     std::memcpy(hints, xcb_get_property_value(reply), sizeof hints);
-    constexpr uint32_t kFunctions = 1, kDecorations = 2, kFunctionResize = 2, kDecorAll = 1,
-                       kDecorResizeHandle = 4;
-    if ((hints[0] & kFunctions) && !(hints[1] & 1)) hints[1] &= ~kFunctionResize;
+    constexpr uint32_t kFunctions = 1, kDecorations = 2, kFunctionAll = 1, kFunctionResize = 2,
+                       kDecorAll = 1, kDecorResizeHandle = 4;
+    if ((hints[0] & kFunctions) && !(hints[1] & kFunctionAll)) hints[1] &= ~kFunctionResize;
     if ((hints[0] & kDecorations) && !(hints[2] & kDecorAll)) hints[2] &= ~kDecorResizeHandle;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
   }
