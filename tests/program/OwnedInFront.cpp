@@ -108,13 +108,21 @@ bool WaitForeground(HWND window, const std::string& what) {
                  });
 }
 
-// The topmost Form2 active, clicked on its client area, so that Form1 coming forward is a
-// change.
+// A Form2 made active by a click on its client area, so that Form1 coming forward is a
+// change. Whichever Form2 shows its client area is clicked, read afresh at each look: while
+// Form1 comes forward the program restacks its Form2s, and the one on top a moment ago may lie
+// under the other a moment later.
 bool ActivateAForm2() {
-  const std::vector<HWND> open = Form2s();
-  if (!Check(!open.empty(), "a Form2 is open")) return false;
-  return Click(open.front(), HTCLIENT, "a Form2's client area") &&
-         WaitForeground(open.front(), "the clicked Form2");
+  HWND form2 = nullptr;
+  POINT p{};
+  const auto found = [&] {
+    for (HWND w : Form2s())
+      if ((p = UncoveredPoint(w, HTCLIENT)).x >= 0) return (form2 = w) != nullptr;
+    return false;
+  };
+  return WaitFor(found, "a Form2's client area to be uncovered somewhere",
+                 [] { return Stacking(); }) &&
+         ClickAt(p, form2, "a Form2's client area") && WaitForeground(form2, "the clicked Form2");
 }
 
 void ExpectAllInFront(const std::string& how) {

@@ -4,15 +4,16 @@
 # virtual desktop, Alt+F4 right after Button1, right after Button3, and right after Button3
 # with an earlier Form2 still open, closes the Form2 just opened and nothing else; the main
 # window and the program stay; the Form2 left open stays in front of the main window after a
-# click on the main window's client area and on its title bar; and Alt+F4 on the main window
+# click on the main window's client area and on its title bar, and after Button4's box closes
+# with Enter and with its OK button; and Alt+F4 on the main window
 # at the end ends the program with exit code 0. Everything goes through the X server as a person's hands would (xdotool: the
 # pointer moved onto the button, a click, the keys), and what is read is the X server's and the
 # window manager's view: the mapped windows and the root window's _NET_ACTIVE_WINDOW, which
 # decides what the window manager's Alt+F4 closes.
 # Run it through tests/x11/with-x11.sh, which provides the X server and openbox:
-#   new-window-active.sh PREFIX PATH/Orvex.exe
+#   new-window-active.sh PREFIX PATH/Orvex.exe PATH/orvex-where.exe
 set -u
-prefix=$1 exe=$2
+prefix=$1 exe=$2 where=$3
 deadline=60 # seconds for each awaited condition; generous, for a loaded machine
 program=""
 cleanup() {
@@ -56,23 +57,36 @@ is_active() { [ "$(active)" = "$1" ]; }
 is_visible() { visible "$2" | grep -qx "$1"; }
 gone() { ! is_visible "$1" Form2; }
 
-# Moves the pointer onto a point of Form1's client area (the button's right end, which an open
-# Form2, placed over Form1's left part, leaves uncovered) and clicks once it rests on Form1.
+# The window manager's frame around a client window: the window under the pointer that
+# xdotool names.
+frame_of() { # window
+  local frame=$1 parent
+  while parent=$(xwininfo -tree -id "$frame" | awk '/Parent window id/ {print $4}') &&
+    [ -n "$parent" ] && [ "$((parent))" -ne "$((root))" ]; do
+    frame=$((parent))
+  done
+  echo "$frame"
+}
+
+# Moves the pointer onto a point of the screen and clicks once it rests there with the window
+# under it, uncovered.
+click_at() { # what, window, x and y on the screen
+  local frame
+  frame=$(frame_of "$2")
+  xdotool mousemove "$3" "$4" || fail "moving the pointer to $1"
+  pointer_on() { xdotool getmouselocation --shell 2>/dev/null | grep -qx "WINDOW=$frame"; }
+  wait_for "the pointer to rest on $1, uncovered" pointer_on
+  xdotool click 1 || fail "clicking $1"
+}
+
+# Clicks a point of Form1's client area (the button's right end, which an open Form2, placed
+# over Form1's left part, leaves uncovered).
 click_on_form1() { # what, x and y in Form1's client area
   local info x y
   info=$(xwininfo -id "$form1") || fail "reading Form1's place (xwininfo -id $form1)"
   x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
   y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-  xdotool mousemove $((x + $2)) $((y + $3)) || fail "moving the pointer to $1"
-  # The window manager's frame around Form1: the window under the pointer that xdotool names.
-  local frame=$form1 parent
-  while parent=$(xwininfo -tree -id "$frame" | awk '/Parent window id/ {print $4}') &&
-    [ -n "$parent" ] && [ "$((parent))" -ne "$((root))" ]; do
-    frame=$((parent))
-  done
-  pointer_on_form1() { xdotool getmouselocation --shell 2>/dev/null | grep -qx "WINDOW=$frame"; }
-  wait_for "the pointer to rest on $1 with Form1 under it, uncovered" pointer_on_form1
-  xdotool click 1 || fail "clicking $1"
+  click_at "$1 with Form1 under it" "$form1" $((x + $2)) $((y + $3))
 }
 
 # Clicks the button, awaits the Form2 it opens and the window manager's activating it, presses
@@ -101,6 +115,7 @@ program=$!
 root=$(xwininfo -root | awk '/Window id/ {print $4}') || fail "reading the root window's id"
 form1=""
 find_form1() {
+  kill -0 "$program" 2>/dev/null || fail "the program ended before Form1 appeared"
   form1=$(visible Form1 | head -n 1)
   [ -n "$form1" ] && is_active "$form1"
 }
@@ -157,6 +172,41 @@ for place in "client area:400:110" "title bar:$title_x:-10"; do
   wait_for "Form1 to be the active window after a click on its $name" is_active "$form1"
   wait_for "the Form2 ($kept) in front of Form1 after a click on Form1's $name" in_front "$kept"
   echo "ok: the Form2 in front of Form1 after a click on Form1's $name"
+done
+
+# Button4's box dismissed with Enter and with a click on its OK button, while the Form2
+# overlaps Form1 and is the active window before: Form1 is active again once the box has
+# closed, and the Form2 stays in front of it. Three rounds each: a fault of the order in which
+# the windows come back can show one time in a few.
+box="" ok_at=""
+find_box() {
+  box=$(visible Orvex | head -n 1)
+  [ -n "$box" ] && is_active "$box"
+}
+box_gone() { ! is_visible "$box" Orvex; }
+find_ok() { # the OK button's middle on the screen, as the program's own windows place it
+  ok_at=$(WINEPREFIX=$prefix WINEDEBUG=-all timeout -k 5 60 wine "$where" Orvex OK 2>/dev/null |
+    tr -d '\r')
+  [ -n "$ok_at" ]
+}
+for how in Enter OK; do
+  for round in 1 2 3; do
+    activate_kept
+    click_on_form1 Button4 380 171
+    wait_for "Button4's box to open as the active window (round $round)" find_box
+    if [ "$how" = Enter ]; then
+      xdotool key Return || fail "pressing Enter on the box"
+    else
+      wait_for "the box's OK button (orvex-where)" find_ok
+      read -r x y <<<"$ok_at"
+      click_at "the box's OK button" "$box" "$x" "$y"
+    fi
+    wait_for "$how to close the box (round $round)" box_gone
+    wait_for "Form1 to be the active window after the box closed with $how" is_active "$form1"
+    wait_for "the Form2 ($kept) in front of Form1 after the box closed with $how (round $round)" \
+      in_front "$kept"
+  done
+  echo "ok: the Form2 in front of Form1 after the box closed with $how, 3 of 3"
 done
 
 # Alt+F4 on the main window ends the program, with exit code 0.
