@@ -13,7 +13,7 @@ git ls-files '*.cpp' '*.h' | grep -v '^tests/support/win32/' |
   xargs clang-format --dry-run --Werror || status=1
 for preset in linux linux-asan; do
   echo "== $preset"
-  cmake --preset "$preset" -DORVEX_WERROR="${ORVEX_WERROR:-OFF}" >/dev/null
+  cmake --preset "$preset" -DORVEX_WERROR="${ORVEX_WERROR:-ON}" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs" || status=1
 done

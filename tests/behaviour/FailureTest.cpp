@@ -70,11 +70,7 @@ protected:
           arm();
           forms::events::Click(button);
         },
-        how,
-        [] {
-          ExpectCentredOnMonitorOf(Form1);
-          ExpectNeitherMinimiseNorMaximise();
-        });
+        how, [] { ExpectCentredOnMonitorOf(Form1); });
     EXPECT_TRUE(box.has_value());
     if (!box) return {};
     EXPECT_EQ(box->Caption, u"Orvex");
@@ -153,6 +149,39 @@ TEST_F(FailureTest, Button1WhenTheWindowCannotBeShown) {
   EXPECT_EQ(ListReport(), u"\r\n真");
   EXPECT_EQ(Report(), u"假");
 }
+
+// Neither box offers to be minimised or maximised: read off each box's frame while it is
+// open, Button4's box and the error box, in each style the system draws boxes in. Where the
+// window system cannot say what a frame offers (Qt offscreen, with no window manager), the
+// test says so and is skipped.
+class BoxFrame : public FailureTest, public ::testing::WithParamInterface<driver::BoxStyle> {};
+
+TEST_P(BoxFrame, OffersNeitherMinimiseNorMaximise) {
+  if (!driver::UseBoxStyle(GetParam()))
+    GTEST_SKIP() << "the system here draws no " << ::testing::PrintToString(GetParam()) << " boxes";
+  std::optional<bool> message, error;
+  Form1->Button4->SetFocus();
+  driver::Activate(Form1);
+  ASSERT_TRUE(driver::WithBox([] { driver::Click(Form1->Button4); }, Dismiss::Ok,
+                              [&] { message = driver::OpenBoxCanMinimiseOrMaximise(); })
+                  .has_value());
+  ASSERT_TRUE(driver::WithBox(
+                  [this] {
+                    faults.FailNextCreation(kWindowSystemError);
+                    forms::events::Click(Form1->Button3);
+                  },
+                  Dismiss::Ok, [&] { error = driver::OpenBoxCanMinimiseOrMaximise(); })
+                  .has_value());
+  if (!message && !error)
+    GTEST_SKIP() << "the window system here cannot tell what a box's frame offers";
+  EXPECT_EQ(message, std::optional<bool>(false))
+      << "Button4's box offers to be minimised or maximised (or its frame was not read)";
+  EXPECT_EQ(error, std::optional<bool>(false))
+      << "the error box offers to be minimised or maximised (or its frame was not read)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, BoxFrame, ::testing::ValuesIn(driver::BoxStyles()),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 namespace {
 

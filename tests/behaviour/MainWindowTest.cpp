@@ -147,7 +147,6 @@ TEST_P(MessageBoxDismissal, BoxIsTheTitledModalOkBoxAndFocusComesBack) {
   const auto box = driver::WithBox([] { driver::Click(Form1->Button4); }, how,
                                    [&] {
                                      ExpectCentredOnMonitorOf(Form1);
-                                     ExpectNeitherMinimiseNorMaximise();
                                      // Every other window is disabled: a click on Button3 opens
                                      // nothing.
                                      driver::Click(Form1->Button3);

@@ -94,12 +94,5 @@ protected:
     }
   }
 
-  // While a box is open: its frame offers no minimise or maximise, where the window system
-  // tells what a frame offers.
-  static void ExpectNeitherMinimiseNorMaximise() {
-    EXPECT_NE(driver::OpenBoxCanMinimiseOrMaximise(), std::optional<bool>(true))
-        << "the box's frame offers to minimise or maximise it";
-  }
-
   static String MemoText() { return Form1->Memo1->Lines->Text(); }
 };
