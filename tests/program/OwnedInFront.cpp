@@ -190,14 +190,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!gProgram.Start(argv[1], false, 0)) return 1;
-  WaitFor(
-      [] {
-        const auto found = gProgram.VisibleWindows(L"Form1");
-        gForm1 = found.empty() ? nullptr : found.front();
-        return gForm1 && GetForegroundWindow() == gForm1;
-      },
-      "the main window Form1 to appear in front");
-  if (gForm1) {
+  gForm1 = gProgram.AwaitMainWindow();
+  if (gForm1 && WaitForeground(gForm1, "the main window Form1")) {
     if (Check(OpenWith(L"Button1"), "Button1 opens a Form2"))
       ExpectAllInFront("Button1 opened a Form2");
     // The Form2 Button1 opened is active: the click on Button3 brings Form1 forward.

@@ -163,6 +163,20 @@ struct Program {
     return visible;
   }
 
+  // The program's main window once it is shown; null, with a failure counted, when it is not
+  // shown within the deadline.
+  HWND AwaitMainWindow() const {
+    HWND form1 = nullptr;
+    WaitFor(
+        [&] {
+          const std::vector<HWND> found = VisibleWindows(L"Form1");
+          form1 = found.empty() ? nullptr : found.front();
+          return form1 != nullptr;
+        },
+        "the main window Form1 to appear");
+    return form1;
+  }
+
   // The box the program has open: a dialog of its process, captioned with its title.
   HWND OpenBox() const {
     for (HWND w : VisibleWindows(L"Orvex"))

@@ -24,10 +24,6 @@ namespace {
 
 program::Program gProgram;
 
-// The program's visible windows with the given caption, and its open box.
-std::vector<HWND> Windows(const std::wstring& caption) { return gProgram.VisibleWindows(caption); }
-HWND OpenBox() { return gProgram.OpenBox(); }
-
 using program::Check;
 using program::Child;
 using program::Utf8;
@@ -134,7 +130,7 @@ void CheckButtons(HWND window, const std::vector<std::wstring>& captions, const 
 std::wstring Button4Says(HWND form1) {
   Press(Child(form1, L"Button4"), "Button4 pressed through its default action");
   HWND box = nullptr, ok = nullptr;
-  if (!WaitFor([&] { return (box = OpenBox()) != nullptr; }, "Button4's box to open") ||
+  if (!WaitFor([&] { return (box = gProgram.OpenBox()) != nullptr; }, "Button4's box to open") ||
       !WaitFor([&] { return (ok = Child(box, L"OK")) != nullptr; }, "the box's OK button"))
     return L"(no box)";
   CheckReading(Read(box).Name == L"Orvex", "the box is named \"Orvex\"", Read(box));
@@ -146,7 +142,7 @@ std::wstring Button4Says(HWND form1) {
   CheckButtons(box, {L"OK"}, "the box's OK button is named \"OK\"",
                "the box's OK button is a push button");
   Press(ok, "OK pressed through its default action");
-  WaitFor([] { return OpenBox() == nullptr; }, "the box to close on OK");
+  WaitFor([] { return gProgram.OpenBox() == nullptr; }, "the box to close on OK");
   return answer;
 }
 
@@ -183,9 +179,7 @@ int main(int argc, char** argv) {
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (!gProgram.Start(argv[1], false, 0)) return 2;
-  HWND form1 = nullptr;
-  WaitFor([&] { return !Windows(L"Form1").empty() && (form1 = Windows(L"Form1")[0]); },
-          "the main window Form1 to appear");
+  const HWND form1 = gProgram.AwaitMainWindow();
   if (form1) {
     CheckReading(Read(form1).Name == L"Form1", "the main window is named \"Form1\"", Read(form1));
     CheckButtons(form1, {L"Button1", L"Button2", L"Button3", L"Button4"},
@@ -205,17 +199,18 @@ int main(int argc, char** argv) {
 
     CheckAnswer(Button4Says(form1), L"\u5047", "Button4's box reads \u5047 before anything");
     Press(Child(form1, L"Button3"), "Button3 pressed through its default action");
-    Check(WaitFor([] { return Windows(L"Form2").size() == 1; }, "Button3's window Form2"),
+    Check(WaitFor([] { return gProgram.VisibleWindows(L"Form2").size() == 1; },
+                  "Button3's window Form2"),
           "Button3 opens a window Form2");
-    if (!Windows(L"Form2").empty()) {
-      const HWND form2 = Windows(L"Form2")[0];
+    if (!gProgram.VisibleWindows(L"Form2").empty()) {
+      const HWND form2 = gProgram.VisibleWindows(L"Form2")[0];
       CheckReading(Read(form2).Name == L"Form2", "the secondary window is named \"Form2\"",
                    Read(form2));
       CheckButtons(form2, {L"Button1"}, "the secondary window's button is named \"Button1\"",
                    "the secondary window's button is a push button");
       CheckAnswer(Button4Says(form1), L"\u771F", "Button4's box reads \u771F with Form2 open");
       Press(Child(form2, L"Button1"), "Form2's Button1 pressed through its default action");
-      Check(WaitFor([] { return Windows(L"Form2").empty(); }, "Form2 to close"),
+      Check(WaitFor([] { return gProgram.VisibleWindows(L"Form2").empty(); }, "Form2 to close"),
             "Form2's Button1 closes it");
       CheckAnswer(Button4Says(form1), L"\u5047", "Button4's box reads \u5047 after Form2 closed");
     }

@@ -11,27 +11,22 @@
 #include <vector>
 
 #include "ProgramWindows.h"
+#include "RealInput.h"
 
 namespace {
 
 program::Program gProgram;
 
-// The program's visible windows with the given caption, and its open box.
-std::vector<HWND> Windows(const std::wstring& caption) { return gProgram.VisibleWindows(caption); }
-HWND OpenBox() { return gProgram.OpenBox(); }
-
 using program::Check;
 using program::Child;
 using program::ChildTexts;
 using program::ClassOf;
+using program::KeyInput;
+using program::LeftButtonDown;
+using program::PointerAt;
+using program::SendAll;
 using program::TextOf;
 using program::WaitFor;
-
-void SendAll(std::vector<INPUT> inputs) {
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-bool ButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
 // Brings the control's window to the front, as the taskbar does for a person, and waits
 // until it is the foreground window: under Wine a press that reaches a window not yet in front
@@ -62,19 +57,8 @@ void ClickOn(HWND control) {
   RECT r;
   GetWindowRect(control, &r);
   const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  const int width = GetSystemMetrics(SM_CXSCREEN) - 1;
-  const int height = GetSystemMetrics(SM_CYSCREEN) - 1;
-  INPUT move{};
-  move.type = INPUT_MOUSE;
-  move.mi.dx = at.x * 65535 / width;
-  move.mi.dy = at.y * 65535 / height;
-  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  INPUT down = move;
-  down.mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-  INPUT up = move;
-  up.mi.dwFlags |= MOUSEEVENTF_LEFTUP;
   BringToFront(control);
-  SendAll({move});
+  SendAll({PointerAt(at, 0)});
   WaitFor(
       [&] {
         POINT p{};
@@ -82,28 +66,21 @@ void ClickOn(HWND control) {
                IsWindowEnabled(GetAncestor(control, GA_ROOT));
       },
       "the pointer to rest on the control, enabled and uncovered");
-  SendAll({down});
-  WaitFor([control] { return ButtonDown() && CaptureOf(control) == control; },
+  SendAll({PointerAt(at, MOUSEEVENTF_LEFTDOWN)});
+  WaitFor([control] { return LeftButtonDown() && CaptureOf(control) == control; },
           "the control to hold the press");
-  SendAll({up});
-  WaitFor([control] { return !ButtonDown() && CaptureOf(control) != control; },
+  SendAll({PointerAt(at, MOUSEEVENTF_LEFTUP)});
+  WaitFor([control] { return !LeftButtonDown() && CaptureOf(control) != control; },
           "the control to have the release");
 }
 
-INPUT Key(WORD vk, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
-
 void AltF4() {
-  SendAll({Key(VK_MENU, false), Key(VK_F4, false), Key(VK_F4, true), Key(VK_MENU, true)});
+  SendAll({KeyInput(VK_MENU, false), KeyInput(VK_F4, false), KeyInput(VK_F4, true),
+           KeyInput(VK_MENU, true)});
 }
 
 HWND Form2Button1() {
-  const std::vector<HWND> open = Windows(L"Form2");
+  const std::vector<HWND> open = gProgram.VisibleWindows(L"Form2");
   return open.empty() ? nullptr : Child(open[0], L"Button1");
 }
 
@@ -114,18 +91,18 @@ enum class Dismiss { Ok, Escape };
 std::wstring Button4Says(HWND form1, Dismiss how) {
   HWND box = nullptr;
   ClickOn(Child(form1, L"Button4"));
-  if (!WaitFor([&] { return (box = OpenBox()) != nullptr; }, "Button4's box to open"))
+  if (!WaitFor([&] { return (box = gProgram.OpenBox()) != nullptr; }, "Button4's box to open"))
     return L"(no box)";
   HWND ok = nullptr;
   WaitFor([&] { return (ok = Child(box, L"OK")) != nullptr; }, "the box's OK button");
   const std::wstring texts = ChildTexts(box);
   if (how == Dismiss::Escape) {
     BringToFront(box);
-    SendAll({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)});
+    SendAll({KeyInput(VK_ESCAPE, false), KeyInput(VK_ESCAPE, true)});
   } else if (ok) {
     ClickOn(ok);
   }
-  if (!WaitFor([] { return OpenBox() == nullptr; },
+  if (!WaitFor([] { return gProgram.OpenBox() == nullptr; },
                how == Dismiss::Escape ? "the box to close on Escape" : "the box to close on OK")) {
     POINT p{};
     GetCursorPos(&p);
@@ -147,22 +124,21 @@ int main(int argc, char** argv) {
   }
   if (!gProgram.Start(argv[1], false, 0)) return 2;
 
-  HWND form1 = nullptr;
-  WaitFor([&] { return !Windows(L"Form1").empty() && (form1 = Windows(L"Form1")[0]); },
-          "the main window Form1 to appear");
+  const HWND form1 = gProgram.AwaitMainWindow();
   if (form1) {
     WaitFor([form1] { return GetForegroundWindow() == form1; }, "Form1 to be in front");
     Check(Button4Says(form1, Dismiss::Escape) == L"\u5047",
           "Button4 before anything says \u5047; Escape closes the box");
     ClickOn(Child(form1, L"Button3"));
-    Check(WaitFor([] { return Windows(L"Form2").size() == 1; }, "Button3's window Form2"),
+    Check(WaitFor([] { return gProgram.VisibleWindows(L"Form2").size() == 1; },
+                  "Button3's window Form2"),
           "Button3 opens a window Form2");
     Check(Button4Says(form1, Dismiss::Ok) == L"\u771F", "Button4 says \u771F");
 
     // The main window alone has a taskbar button: the shell gives one to a visible window
     // without an owner (unless it is a tool window) and to one that asks for it.
-    if (!Windows(L"Form2").empty()) {
-      const HWND form2 = Windows(L"Form2")[0];
+    if (!gProgram.VisibleWindows(L"Form2").empty()) {
+      const HWND form2 = gProgram.VisibleWindows(L"Form2")[0];
       const auto exStyle = [](HWND w) { return GetWindowLongPtrW(w, GWL_EXSTYLE); };
       Check(GetWindow(form1, GW_OWNER) == nullptr && !(exStyle(form1) & WS_EX_TOOLWINDOW),
             "Form1 has no owner: it has the taskbar button");
@@ -171,7 +147,7 @@ int main(int argc, char** argv) {
     }
 
     if (HWND close = Form2Button1()) ClickOn(close);
-    Check(WaitFor([] { return Windows(L"Form2").empty(); }, "Form2 to close"),
+    Check(WaitFor([] { return gProgram.VisibleWindows(L"Form2").empty(); }, "Form2 to close"),
           "its Button1 closes Form2");
     Check(IsWindowVisible(form1), "the main window stays");
     const std::wstring second = Button4Says(form1, Dismiss::Ok);
