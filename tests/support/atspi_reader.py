@@ -5,13 +5,13 @@ A test sets `program` to the started program (after registering its focus listen
 program knows from its first moment that someone listens), and may add to `on_fail` what must
 happen before a failure ends it."""
 import sys
-import time
 import warnings
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
+from polling import await_until  # noqa: E402
 
 # This libatspi marks get_action_name deprecated without a replacement for it.
 warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
@@ -35,18 +35,13 @@ def await_(what, condition):
     """Pumps the GLib main context (AT-SPI's events and replies arrive through it) until the
     condition gives a true value; fails after the deadline saying what was awaited and what
     was last seen."""
-    end = time.monotonic() + DEADLINE
-    while True:
+    def pump():
         while context.iteration(False):
             pass
-        ok, seen = condition()
-        if ok:
-            return seen
-        if program and program.poll() is not None:
-            fail(f"Orvex exited ({program.returncode}) while awaiting {what}; last seen: {seen}")
-        if time.monotonic() > end:
-            fail(f"{what} did not happen within {DEADLINE} s; last seen: {seen}")
-        context.iteration(True)  # until the next event or the tick below
+
+    # Between two looks: until the next event or the tick below.
+    return await_until(what, condition, deadline=DEADLINE, program=program, pump=pump,
+                       rest=lambda: context.iteration(True), on_exit=fail, on_timeout=fail)
 
 
 # Wakes the loop above a few times a second, so that it looks at the program even when no

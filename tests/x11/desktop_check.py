@@ -30,6 +30,7 @@ gi.require_version("Wnck", "3.0")
 from gi.repository import Gdk, GdkX11, GLib, Wnck  # noqa: E402
 import numpy  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from polling import await_until  # noqa: E402
 from program_end import expect_clean_exit  # noqa: E402
 
 DEADLINE = 60  # seconds for any one thing to happen
@@ -99,21 +100,9 @@ def await_(what, condition, soft=False):
     """Polls until the condition gives a true first value; returns its second. Past the
     deadline it fails saying what was awaited and what was last seen: the run ends, or with
     soft, the failure is counted and None returned."""
-    end = time.monotonic() + DEADLINE
-    while True:
-        pump()
-        ok, seen = condition()
-        if ok:
-            return seen
-        if program.poll() is not None:
-            abort(f"Orvex exited ({program.returncode}) while awaiting {what}; last seen: {seen}")
-        if time.monotonic() > end:
-            message = f"{what} did not happen within {DEADLINE} s; last seen: {seen}"
-            if not soft:
-                abort(message)
-            fail(message)
-            return None
-        time.sleep(0.05)
+    return await_until(what, condition, deadline=DEADLINE, program=program, pump=pump,
+                       rest=lambda: time.sleep(0.05), on_exit=abort,
+                       on_timeout=fail if soft else abort)
 
 
 def run(*args):

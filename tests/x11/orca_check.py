@@ -115,33 +115,31 @@ await_phrases("Orca started", ["Screen reader on"])
 program = subprocess.Popen([exe])
 processes.append(program)
 await_phrases("Orvex started", ["Form1 frame", "Memo1 text"])
-for name in ("Button1", "Button2", "Button3", "Button4"):
-    keys("Tab")
-    await_phrases(f"Tab onto {name}", [f"{name} push button"])
-keys("Tab")
-await_phrases("Tab round to the memo", ["Memo1 text"])
-keys("shift+Tab", "shift+Tab")
-await_phrases("Shift+Tab back to Button3", ["Button4 push button", "Button3 push button"])
-keys("Return")
-await_phrases("Enter on Button3", ["Form2 frame", "Button1 push button"])
-activate("Form1")
-await_phrases("Form1 from its task-list entry", ["Form1 frame", "Button3 push button"])
-keys("Tab")
-await_phrases("Tab onto Button4", ["Button4 push button"])
-keys("space")
-await_phrases("Space on Button4", ["alert Orvex", "真", "OK push button"])
-keys("Return")
-await_phrases("Enter on the box", ["Form1 frame", "Button4 push button"])
-activate("Form2")
-await_phrases("the Form2 from its window list", ["Form2 frame", "Button1 push button"])
-keys("space")
-await_phrases("Space on the Form2's button, closing it", ["Form1 frame", "Button4 push button"])
-keys("space")
-await_phrases("Space on Button4", ["alert Orvex", "假", "OK push button"])
-keys("Escape")
-await_phrases("Escape on the box", ["Form1 frame", "Button4 push button"])
-keys("shift+Tab", "shift+Tab")
-await_phrases("Shift+Tab onto Button2", ["Button3 push button", "Button2 push button"])
+# The road: what is pressed (keys, or a window activated from its entry), and what Orca says
+# then, in order.
+road = [(["Tab"], f"Tab onto {name}", [f"{name} push button"])
+        for name in ("Button1", "Button2", "Button3", "Button4")] + [
+    (["Tab"], "Tab round to the memo", ["Memo1 text"]),
+    (["shift+Tab", "shift+Tab"], "Shift+Tab back to Button3",
+     ["Button4 push button", "Button3 push button"]),
+    (["Return"], "Enter on Button3", ["Form2 frame", "Button1 push button"]),
+    ("Form1", "Form1 from its task-list entry", ["Form1 frame", "Button3 push button"]),
+    (["Tab"], "Tab onto Button4", ["Button4 push button"]),
+    (["space"], "Space on Button4", ["alert Orvex", "真", "OK push button"]),
+    (["Return"], "Enter on the box", ["Form1 frame", "Button4 push button"]),
+    ("Form2", "the Form2 from its window list", ["Form2 frame", "Button1 push button"]),
+    (["space"], "Space on the Form2's button, closing it", ["Form1 frame", "Button4 push button"]),
+    (["space"], "Space on Button4", ["alert Orvex", "假", "OK push button"]),
+    (["Escape"], "Escape on the box", ["Form1 frame", "Button4 push button"]),
+    (["shift+Tab", "shift+Tab"], "Shift+Tab onto Button2",
+     ["Button3 push button", "Button2 push button"]),
+]
+for press, step, phrases in road:
+    if isinstance(press, str):
+        activate(press)
+    else:
+        keys(*press)
+    await_phrases(step, phrases)
 keys("space")
 keys("alt+F4")
 expect_clean_exit(program, "Alt+F4 on Form1", DEADLINE, fail)

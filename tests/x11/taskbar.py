@@ -16,6 +16,7 @@ gi.require_version("Gdk", "3.0")
 gi.require_version("Wnck", "3.0")
 from gi.repository import Gdk, GLib, Wnck  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from polling import await_until  # noqa: E402
 from program_end import expect_clean_exit  # noqa: E402
 
 DEADLINE = 60  # seconds for any one thing to happen
@@ -31,24 +32,18 @@ def fail(message):
     sys.exit(1)
 
 
+def pump():
+    # The window manager's changes reach libwnck as X events, handled by GLib's loop.
+    while GLib.MainContext.default().iteration(False):
+        pass
+    screen.force_update()
+
+
 def await_(what, condition):
     """Polls the window manager's state until the condition gives a true value; fails after
     the deadline saying what was awaited and what was last seen."""
-    end = time.monotonic() + DEADLINE
-    seen = None
-    while True:
-        # The window manager's changes reach libwnck as X events, handled by GLib's loop.
-        while GLib.MainContext.default().iteration(False):
-            pass
-        screen.force_update()
-        ok, seen = condition()
-        if ok:
-            return seen
-        if program.poll() is not None:
-            fail(f"Orvex exited ({program.returncode}) while awaiting {what}; last seen: {seen}")
-        if time.monotonic() > end:
-            fail(f"{what} did not happen within {DEADLINE} s; last seen: {seen}")
-        time.sleep(0.1)
+    return await_until(what, condition, deadline=DEADLINE, program=program, pump=pump,
+                       rest=lambda: time.sleep(0.1), on_exit=fail, on_timeout=fail)
 
 
 def ours():
