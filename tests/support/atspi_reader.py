@@ -4,6 +4,7 @@ for what shows with a deadline, the program's windows and boxes, texts, and the 
 A test sets `program` to the started program (after registering its focus listener, so the
 program knows from its first moment that someone listens), and may add to `on_fail` what must
 happen before a failure ends it."""
+import signal
 import sys
 import warnings
 
@@ -12,6 +13,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 from polling import await_until  # noqa: E402
+from program_end import expect_clean_exit  # noqa: E402
 
 # This libatspi marks get_action_name deprecated without a replacement for it.
 warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
@@ -237,3 +239,14 @@ def press(acc, what):
               GLib.Variant("(i)", (names.index("Press"),)), GLib.VariantType("(b)"),
               Gio.DBusCallFlags.NONE, DEADLINE * 1000, None, answered)
     print(f"-- pressed {what}")
+
+
+def end_by_the_session():
+    """The end of a check: every Press answered, and each succeeded; then the session ends the
+    program as when its main window is closed (SIGTERM), and it must end with exit code 0."""
+    await_("every Press answered", lambda: (all(a is not None for _, a in answers), answers))
+    if not all(a is True for _, a in answers):
+        fail(f"a Press failed: {answers}")
+    program.send_signal(signal.SIGTERM)
+    expect_clean_exit(program, "SIGTERM", DEADLINE, fail)
+    print("1 passed, 0 failed")

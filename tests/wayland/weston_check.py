@@ -8,7 +8,6 @@
 #   weston_check.py path/to/Orvex [screenshot.png [box-screenshot.png]]
 import glob
 import os
-import signal
 import subprocess
 import sys
 
@@ -21,8 +20,7 @@ from PIL import Image, ImageChops  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_reader as reader  # noqa: E402
-from program_end import expect_clean_exit  # noqa: E402
-from atspi_reader import (DEADLINE, answers, await_, child, descendant, fail, gone,  # noqa: E402
+from atspi_reader import (DEADLINE, await_, child, descendant, fail, gone,  # noqa: E402
                           press, print_tree, window)
 
 
@@ -186,11 +184,4 @@ if extra:
 print("-- the box's frame: a close button, no minimise or maximise")
 press(descendant(alert, "push button", "OK"), "the box's OK")
 gone("alert", "Orvex")
-await_("every Press answered", lambda: (all(a is not None for _, a in answers), answers))
-if not all(a is True for _, a in answers):
-    fail(f"a Press failed: {answers}")
-
-# The session ends: the program ends as when its main window is closed.
-program.send_signal(signal.SIGTERM)
-expect_clean_exit(program, "SIGTERM", DEADLINE, fail)
-print("1 passed, 0 failed")
+reader.end_by_the_session()

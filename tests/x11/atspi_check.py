@@ -7,7 +7,6 @@
 # this reads it.
 #   atspi_check.py path/to/Orvex
 import os
-import signal
 import subprocess
 import sys
 
@@ -18,8 +17,7 @@ from gi.repository import Atspi  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_reader as reader  # noqa: E402
-from program_end import expect_clean_exit  # noqa: E402
-from atspi_reader import (DEADLINE, answers, await_, await_focus, child, children,  # noqa: E402
+from atspi_reader import (DEADLINE, await_, await_focus, child, children,  # noqa: E402
                           describe, descendant, fail, focus_events, gone, press, print_tree,
                           text_of, window)
 
@@ -138,10 +136,4 @@ print("-- every focus event seen:")
 for kind, role, name, in_window in focus_events:
     print(f"   {kind} {role} {name!r} in {in_window!r}")
 
-# Every press answered, and done.
-await_("every Press answered", lambda: (all(a is not None for _, a in answers), answers))
-if not all(a is True for _, a in answers):
-    fail(f"a Press failed: {answers}")
-program.send_signal(signal.SIGTERM)
-expect_clean_exit(program, "SIGTERM", DEADLINE, fail)
-print("1 passed, 0 failed")
+reader.end_by_the_session()
