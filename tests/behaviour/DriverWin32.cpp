@@ -549,9 +549,7 @@ std::uint32_t ShownColourInCorner(TWinControl* control) {
 }
 
 std::uint32_t SystemColour(forms::SystemColor color) {
-  const int index = color == forms::SystemColor::BtnFace  ? COLOR_BTNFACE
-                    : color == forms::SystemColor::Window ? COLOR_WINDOW
-                                                          : COLOR_WINDOWTEXT;
+  const int index = color == forms::SystemColor::BtnFace ? COLOR_BTNFACE : COLOR_WINDOW;
   const COLORREF colour = GetSysColor(index);
   return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
          (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
