@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Program.h"
+#include "Win32Testing.h"
 #include "Win32WidgetSet.h"
 
 using forms::win32::HwndOf;
@@ -88,12 +89,12 @@ void ExpectMainWindowAsIn(const ScaledForm& row) {
 class Dpi : public ProgramTest, public ::testing::WithParamInterface<bool> {
 protected:
   void SetUp() override {
-    forms::win32::AnswerWithoutDpiForWindow(GetParam());
+    forms::win32::testing::AnswerWithoutDpiForWindow(GetParam());
     ProgramTest::SetUp();
   }
   void TearDown() override {
     ProgramTest::TearDown();
-    forms::win32::AnswerWithoutDpiForWindow(false);
+    forms::win32::testing::AnswerWithoutDpiForWindow(false);
   }
 };
 

@@ -40,8 +40,7 @@ TEST_F(ProgramTest, StartsWithTheMainWindowOnlyAsDesigned) {
     SCOPED_TRACE(forms::ToUtf8(e.text));
     EXPECT_EQ(BoundsOf(e.control), e.bounds);
     const forms::Handle h = e.control->Handle();
-    EXPECT_EQ(forms::Ws().Controls.Text(h),
-              e.text);
+    EXPECT_EQ(forms::Ws().Controls.Text(h), e.text);
     // Characters 11 pixels high at the 96 dpi the suites run at, whatever the face's leading.
     EXPECT_EQ(driver::CharacterHeight(e.control), 11);
   }
