@@ -1,4 +1,4 @@
-// The memo and the button, and the texts of every widget.
+// The controls inside a window, each kind as its Qt widget, and the texts of every widget.
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>

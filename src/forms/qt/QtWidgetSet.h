@@ -1,9 +1,10 @@
-// The Qt Widgets backend: windows are QWidgets, the memo a QPlainTextEdit, buttons
-// QPushButtons, boxes QMessageBoxes. Everything the user does is passed to the core's events.
+// The Qt Widgets backend: windows are QWidgets, each kind of control its Qt widget
+// (QtControls.cpp), boxes QMessageBoxes. Everything the user does is passed to the core's
+// events. What it answers with a constant is listed in README.md beside it.
 //
 // Its files, each the counterpart of the Windows API backend's file of the same concern:
 // QtWidgetSet.cpp (the application), QtLoop.cpp (tasks and the event loop), QtWindow.cpp
-// (forms and the routing of their events), QtControls.cpp (the memo and the button),
+// (forms and the routing of their events), QtControls.cpp (the controls),
 // QtBox.cpp (boxes and the clipboard), QtMonitors.cpp (screens and their scale), QtFonts.cpp
 // (faces and fonts), QtAccessible.cpp (what a screen reader reads); and QtX11.cpp, what only
 // an X11 session needs.

@@ -1,4 +1,5 @@
-// The memo and the button, and the texts of every window.
+// The controls inside a window, each kind as its system control class, and the texts of every
+// window.
 #include "Win32WidgetSet.h"
 
 #include <commctrl.h>

@@ -1,11 +1,12 @@
-// The Windows API backend: windows are top-level HWNDs of one window class, the memo a
-// multi-line EDIT control, buttons BUTTON controls, boxes task dialogs or message boxes.
-// Everything the user does is passed to the core's events.
+// The Windows API backend: windows are top-level HWNDs of one window class, each kind of
+// control a window of its system class (Win32Controls.cpp), boxes task dialogs or message
+// boxes. Everything the user does is passed to the core's events. What it answers with a
+// constant is listed in README.md beside it.
 //
 // Its files, each the counterpart of the Qt backend's file of the same concern:
 // Win32WidgetSet.cpp (the application), Win32Loop.cpp (tasks and the message loop),
-// Win32Window.cpp (forms and their window procedures), Win32Controls.cpp (the memo and the
-// button), Win32Box.cpp (boxes and the clipboard), Win32Monitors.cpp (monitors and their DPI),
+// Win32Window.cpp (forms and their window procedures), Win32Controls.cpp (the
+// controls), Win32Box.cpp (boxes and the clipboard), Win32Monitors.cpp (monitors and their DPI),
 // Win32Fonts.cpp (faces and fonts), Win32Accessible.cpp (what a screen reader reads).
 #pragma once
 
