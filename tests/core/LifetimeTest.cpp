@@ -14,8 +14,8 @@ TEST_F(NullForms, ReleaseDestroysTheFormAfterTheCurrentEventOnce) {
   const std::uint64_t id = form->Id();
   form->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
   form->Close();
+  ASSERT_TRUE(Alive(id)) << "released at once, not after the current event";
   form->Close();  // a second close before the release is handled
-  EXPECT_TRUE(Alive(id)) << "released at once, not after the current event";
   forms::null::RunUntilIdle();
   EXPECT_FALSE(Alive(id));
   EXPECT_EQ(TThreeControls::Destroyed, 1);

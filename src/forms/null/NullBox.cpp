@@ -14,6 +14,9 @@ public:
     Screen& screen = TheScreen();
     ShownBox box{spec, spec.Place ? spec.Place(kBoxSize) : TPoint{}};
     screen.Boxes.push_back(box);
+    // The box is the active window while it is open, with the focus on its button.
+    screen.Active = 0;
+    screen.Focused = 0;
     BackendWidgetSet().Loop.HandlePending();
     return screen.AnswerBox ? screen.AnswerBox(box) : 0;
   }
