@@ -6,6 +6,7 @@
 #include "Dispatch.h"
 #include "Platform.h"
 #include "Rules.h"
+#include "WidgetSet.h"
 #include "StartupFailure.h"
 #include "SysUtils.h"
 

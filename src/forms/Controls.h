@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Classes.h"
-#include "WidgetSet.h"
+#include "WsHandle.h"
 #include "WidgetSetEvents.h"
 
 // alLeft: the control keeps its width and fills the client area's full height at the left.

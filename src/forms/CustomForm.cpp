@@ -8,6 +8,7 @@
 #include "Dispatch.h"
 #include "Faults.h"
 #include "Rules.h"
+#include "WidgetSet.h"
 
 using forms::Ws;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "WsLoop.h"
 
 enum TCloseAction { caNone, caHide, caFree };
 

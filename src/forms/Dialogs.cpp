@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "Rules.h"
+#include "WidgetSet.h"
 #include "WidgetSetEvents.h"
 
 using forms::Ws;

@@ -4,6 +4,7 @@
 
 #include "Forms.h"
 #include "Rules.h"
+#include "WidgetSet.h"
 
 using forms::Ws;
 

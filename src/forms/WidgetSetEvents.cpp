@@ -3,6 +3,7 @@
 #include "Dispatch.h"
 #include "Forms.h"
 #include "Rules.h"
+#include "WidgetSet.h"
 #include "WidgetSetEvents.h"
 
 namespace forms::events {
