@@ -57,5 +57,5 @@ TEST(NullFormsDeathTest, AFailureBeforeTheLoopIsReportedInABoxOfItsOwnAndEndsThe
         []() noexcept { FailAtStart(); }();
       },
       ::testing::ExitedWithCode(1),
-      "\\[Application Error\\] Exception EOSError in module [^ ]+ at [0-9A-F]+\\.");
+      "\\[Application Error\\] Exception EOSError in module \\S+ at \\w+\\.");
 }
