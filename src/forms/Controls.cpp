@@ -2,23 +2,15 @@
 
 #include <algorithm>
 
+#include "Forms.h"
 #include "Rules.h"
+#include "WidgetSet.h"
 
 using forms::Ws;
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
-TControl::~TControl() {
-  if (FParent) std::erase(FParent->FControls, this);
-}
-
-void TControl::SetParent(TWinControl* parent) {
-  if (FParent == parent) return;
-  if (FParent) std::erase(FParent->FControls, this);
-  FParent = parent;
-  if (FParent) FParent->FControls.push_back(this);
-  ParentChanged();
-}
+TControl::~TControl() = default;
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   FLeft = left;
@@ -37,6 +29,12 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
+TCustomForm* TControl::ParentForm() {
+  TControl* c = this;
+  while (c->Parent()) c = c->Parent();
+  return dynamic_cast<TCustomForm*>(c);
+}
+
 namespace {
 std::uint64_t gNextId = 1;
 }  // namespace
@@ -49,12 +47,28 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FId(gNextId++) 
 TWinControl::~TWinControl() {
   LetGo();
   DestroyComponents();
-  for (TControl* c : FControls) c->FParent = nullptr;
+  for (TWinControl* c : FControls) c->FParent = nullptr;
+  if (Parent()) std::erase(Parent()->FControls, this);
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+  if (Parent() == parent) return;
+  if (Parent()) std::erase(Parent()->FControls, this);
+  FParent = parent;
+  if (parent) parent->FControls.push_back(this);
+  ParentChanged();
+}
+
+String TWinControl::Text() const { return FHandle ? Ws().Controls.Text(FHandle) : FText; }
+
+void TWinControl::SetText(const String& text) {
+  FText = text;
+  if (FHandle) Ws().Controls.SetText(FHandle, text);
 }
 
 void TWinControl::BeforeDestruction() {
   if (FHandle) {
-    Ws().DestroyHandle(FHandle);
+    Ws().Windows.DestroyHandle(FHandle);
     FHandle = nullptr;
     FPlaced.reset();
   }
@@ -66,6 +80,7 @@ void TWinControl::ParentChanged() {
   if (!FHandle && Parent() && Parent()->Handle()) {
     FHandle = CreateControlHandle(Parent()->Handle());
     FPlaced.reset();
+    if (FHandle) Ws().Controls.SetText(FHandle, FText);
     Parent()->ApplyFont(*this);
   }
   BoundsChanged();
@@ -73,7 +88,7 @@ void TWinControl::ParentChanged() {
 
 void TWinControl::BoundsChanged() {
   if (!FHandle || !Parent()) return;
-  const TRect client = Ws().GetBounds(Parent()->Handle());
+  const TRect client = Ws().Windows.GetBounds(Parent()->Handle());
   Parent()->AlignControls(client.Height());
 }
 
@@ -88,7 +103,7 @@ bool TWinControl::KeyDown(forms::Key, forms::ShiftState, bool) { return false; }
 bool TWinControl::KeyUp(forms::Key, forms::ShiftState) { return false; }
 
 void TWinControl::SetFocus() {
-  if (FHandle) Ws().SetFocus(FHandle);
+  if (FHandle) Ws().Windows.SetFocus(FHandle);
 }
 
 void TWinControl::AlignControls(int clientHeight) {
@@ -97,19 +112,18 @@ void TWinControl::AlignControls(int clientHeight) {
   // is not moved again: a form's layout runs as each control is added and as the form is
   // sized, and each move is a request to the window system.
   int left = 0;
-  for (TControl* c : FControls) {
-    auto* w = dynamic_cast<TWinControl*>(c);
-    if (!w || !w->Handle()) continue;
+  for (TWinControl* w : FControls) {
+    if (!w->Handle()) continue;
     TRect r;
-    if (c->Align() == alLeft) {
-      const int width = Scale(c->Width());
+    if (w->Align() == alLeft) {
+      const int width = Scale(w->Width());
       r = Bounds(left, 0, width, clientHeight);
       left += width;
     } else {
-      r = Bounds(Scale(c->Left()), Scale(c->Top()), Scale(c->Width()), Scale(c->Height()));
+      r = Bounds(Scale(w->Left()), Scale(w->Top()), Scale(w->Width()), Scale(w->Height()));
     }
     if (w->FPlaced == r) continue;
-    Ws().SetBounds(w->Handle(), r);
+    Ws().Windows.SetBounds(w->Handle(), r);
     w->FPlaced = r;
   }
 }

@@ -1,4 +1,4 @@
-// Controls: designed bounds, alignment, parents and children, native handles, tab order.
+// Controls: designed bounds, alignment, parents and children, native handles, text, tab order.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Classes.h"
-#include "WidgetSet.h"
+#include "WsHandle.h"
 #include "WidgetSetEvents.h"
 
 // alLeft: the control keeps its width and fills the client area's full height at the left.
@@ -30,7 +30,6 @@ public:
   ~TControl() override;
 
   TWinControl* Parent() const { return FParent; }
-  void SetParent(TWinControl* parent);
 
   // Bounds as designed, at the form's designed DPI.
   int Left() const { return FLeft; }
@@ -45,11 +44,10 @@ public:
   TNotifyEvent OnClick;
   virtual void Click();
 
-  // The form this control sits on, or the form itself (defined with the forms).
+  // The form this control sits on, or the form itself.
   TCustomForm* ParentForm();
 
 protected:
-  virtual void ParentChanged() {}
   virtual void BoundsChanged() {}
 
 private:
@@ -64,8 +62,9 @@ public:
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
 
+  void SetParent(TWinControl* parent);
   forms::Handle Handle() const { return FHandle; }
-  const std::vector<TControl*>& Controls() const { return FControls; }
+  const std::vector<TWinControl*>& Controls() const { return FControls; }
   // Never given to two controls in one run: a link to a control that must outlive an event
   // keeps the pointer and this, and holds only while both match.
   std::uint64_t Id() const { return FId; }
@@ -74,6 +73,11 @@ public:
   bool TabStop = true;
 
   void SetFocus();
+
+  // What the control shows as its text, whatever its kind (a form's or a button's caption, a
+  // memo's text): kept until the native control exists, then the native control's.
+  String Text() const;
+  void SetText(const String& text);
 
   // Lays the children out for a client area of the given height in device pixels.
   void AlignControls(int clientHeight);
@@ -96,7 +100,7 @@ protected:
   // object, whatever the subclass.
   void BeforeDestruction() override;
   void BoundsChanged() override;
-  void ParentChanged() override;
+  virtual void ParentChanged();
   // Makes the native control inside the given parent handle.
   virtual forms::Handle CreateControlHandle(forms::Handle parent);
 
@@ -106,5 +110,6 @@ private:
   forms::Handle FHandle = nullptr;
   // Where the native control was last put, so that laying out again moves only what changed.
   std::optional<TRect> FPlaced;
-  std::vector<TControl*> FControls;
+  std::vector<TWinControl*> FControls;
+  String FText;
 };

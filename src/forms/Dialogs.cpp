@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "Rules.h"
+#include "WidgetSet.h"
 #include "WidgetSetEvents.h"
 
 using forms::Ws;
@@ -19,17 +20,17 @@ void RunBox(const String& text, forms::BoxIcon icon, int x, int y) {
   spec.Icon = icon;
   spec.Buttons = {u"OK"};
   if (x == -1 && y == -1) {
-    const TRect workArea = owner ? Ws().MonitorOf(owner->Handle()).WorkArea
-                                 : forms::PrimaryMonitor(Ws().Monitors()).WorkArea;
+    const TRect workArea = owner ? Ws().Monitors.MonitorOf(owner->Handle()).WorkArea
+                                 : forms::PrimaryMonitor(Ws().Monitors.All()).WorkArea;
     spec.Place = [workArea](TSize size) { return forms::CentreIn(workArea, size); };
   } else {
     spec.Place = [x, y](TSize) { return TPoint{x, y}; };
   }
   const std::uint64_t ownerId = owner ? owner->Id() : 0;
-  Ws().ShowBox(spec);
+  Ws().Boxes.ShowBox(spec);
   // The owner may have gone while the box was open (a release handled by the nested loop).
   if (TCustomForm* back = forms::FindForm(ownerId)) {
-    Ws().ActivateWindow(back->Handle());
+    Ws().Windows.ActivateWindow(back->Handle());
     if (TWinControl* control = back->ActiveControl()) control->SetFocus();
   }
 }

@@ -1,19 +1,33 @@
 // A form's layout and event bindings as data, loaded into each new instance of its class.
 #pragma once
 
-#include <variant>
+#include <functional>
 #include <vector>
 
 #include "Forms.h"
 #include "StdCtrls.h"
 
+// The form's field a control is stored in, of any control class: made from a pointer to the
+// field, it makes the control with the form as owner and stores it there.
+template <class F>
+struct TControlField {
+  template <class C>
+  TControlField(C* F::*field)
+      : Make([field](F& form) -> TWinControl* {
+          auto* c = new C(&form);
+          form.*field = c;
+          return c;
+        }) {}
+  std::function<TWinControl*(F&)> Make;
+};
+
 template <class F>
 struct TControlDefinition {
-  std::variant<TMemo * F::*, TButton * F::*> Field;
+  TControlField<F> Field;
   String Name;
   int Left = 0, Top = 0, Width = 0, Height = 0;
   TAlign Align = alNone;
-  String Text;  // a button's caption, a memo's initial text
+  String Text;  // what the control shows: a button's caption, a memo's initial text
   int TabOrder = 0;
   void (F::*OnClick)(TObject* Sender) = nullptr;
 };
@@ -46,18 +60,8 @@ void LoadForm(F& form, const TFormDefinition<F>& definition) {
     };
   }
   for (const TControlDefinition<F>& d : definition.Controls) {
-    TWinControl* control = std::visit(
-        [&form, &d](auto field) -> TWinControl* {
-          using Control = std::remove_pointer_t<std::remove_reference_t<decltype(form.*field)>>;
-          auto* c = new Control(&form);
-          form.*field = c;
-          if constexpr (std::is_same_v<Control, TMemo>)
-            c->SetText(d.Text);
-          else
-            c->SetCaption(d.Text);
-          return c;
-        },
-        d.Field);
+    TWinControl* control = d.Field.Make(form);
+    control->SetText(d.Text);
     control->SetName(d.Name);
     control->TabOrder = d.TabOrder;
     control->SetBounds(d.Left, d.Top, d.Width, d.Height);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "System.h"
-#include "WidgetSet.h"
+#include "WsMonitors.h"
 
 namespace forms {
 

@@ -4,6 +4,7 @@
 
 #include "Forms.h"
 #include "Rules.h"
+#include "WidgetSet.h"
 
 using forms::Ws;
 
@@ -14,47 +15,31 @@ void TMemoLines::Add(const String& text) {
                   forms::LineToAppend(forms::EmptyOrEndsInLineBreak(FMemo.Text()), text));
     return;
   }
-  Ws().MemoAppend(h, forms::LineToAppend(forms::EmptyOrEndsInLineBreak(Ws().MemoTail(h)), text));
+  Ws().Controls.MemoAppend(
+      h, forms::LineToAppend(forms::EmptyOrEndsInLineBreak(Ws().Controls.MemoTail(h)), text));
 }
 
 String TMemoLines::Text() const { return FMemo.Text(); }
 
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), Lines(&FLines), FLines(*this) {}
 
-String TMemo::Text() { return Handle() ? Ws().MemoText(Handle()) : FText; }
-
-void TMemo::SetText(const String& text) {
-  FText = text;
-  if (Handle()) Ws().SetMemoText(Handle(), text);
-}
-
 void TMemo::SetCaret(int position) {
-  if (Handle()) Ws().MemoSetCaret(Handle(), position);
+  if (Handle()) Ws().Controls.MemoSetCaret(Handle(), position);
 }
 
 forms::Handle TMemo::CreateControlHandle(forms::Handle parent) {
-  const forms::Handle h = Ws().CreateControl(forms::ControlKind::Memo, this, parent);
-  Ws().SetMemoText(h, FText);
-  Ws().SetColor(h, forms::SystemColor::Window);
+  const forms::Handle h = Ws().Controls.CreateControl(forms::ControlKind::Memo, this, parent);
+  Ws().Windows.SetColor(h, forms::SystemColor::Window);
   // A memo shows no caption: a screen reader names it by the component's name, as the
   // buttons are named by their captions.
-  Ws().SetAccessibleName(h, Name());
+  Ws().Accessibility.SetAccessibleName(h, Name());
   return h;
 }
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {}
 
-String TButton::Caption() { return FCaption; }
-
-void TButton::SetCaption(const String& caption) {
-  FCaption = caption;
-  if (Handle()) Ws().SetButtonCaption(Handle(), caption);
-}
-
 forms::Handle TButton::CreateControlHandle(forms::Handle parent) {
-  const forms::Handle h = Ws().CreateControl(forms::ControlKind::Button, this, parent);
-  Ws().SetButtonCaption(h, FCaption);
-  return h;
+  return Ws().Controls.CreateControl(forms::ControlKind::Button, this, parent);
 }
 
 namespace {

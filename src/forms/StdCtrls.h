@@ -23,8 +23,6 @@ public:
 
   TMemoLines* const Lines;
 
-  String Text();
-  void SetText(const String& text);
   void SetCaret(int position);
 
   // The first time its window is activated, the memo has the caret at the start and nothing
@@ -36,15 +34,14 @@ protected:
 
 private:
   TMemoLines FLines;
-  String FText;  // kept until the native control exists
 };
 
 class TButton : public TWinControl {
 public:
   explicit TButton(TComponent* AOwner);
 
-  String Caption();
-  void SetCaption(const String& caption);
+  String Caption() const { return Text(); }
+  void SetCaption(const String& caption) { SetText(caption); }
 
   // The arrow keys move the focus through the tab order; Enter clicks; Space clicks when it
   // comes up on the button it went down on.
@@ -53,7 +50,4 @@ public:
 
 protected:
   forms::Handle CreateControlHandle(forms::Handle parent) override;
-
-private:
-  String FCaption;
 };

@@ -1,7 +1,5 @@
 #include "WidgetSet.h"
 
-#include "Dispatch.h"
-
 namespace forms {
 
 namespace {
@@ -11,7 +9,7 @@ bool gStarted = false;
 WidgetSet& Ws() {
   WidgetSet& widgetSet = BackendWidgetSet();
   if (!gStarted) {
-    widgetSet.Initialize();
+    widgetSet.Loop.Initialize();
     gStarted = true;
   }
   return widgetSet;
@@ -20,11 +18,7 @@ WidgetSet& Ws() {
 void StopWidgetSet() {
   if (!gStarted) return;
   gStarted = false;
-  BackendWidgetSet().Finalize();
-}
-
-void Post(std::function<void()> task) {
-  Ws().PostTask([task = std::move(task)] { Dispatch(task); });
+  BackendWidgetSet().Loop.Finalize();
 }
 
 }  // namespace forms

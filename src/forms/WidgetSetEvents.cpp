@@ -3,6 +3,7 @@
 #include "Dispatch.h"
 #include "Forms.h"
 #include "Rules.h"
+#include "WidgetSet.h"
 #include "WidgetSetEvents.h"
 
 namespace forms::events {
@@ -97,7 +98,7 @@ bool BoxKey(const BoxSpec& box, Key key, ShiftState shift) {
   if (key != Key::C || !shift.Ctrl || shift.Alt) return false;
   return Dispatch(
       [&] {
-        Ws().SetClipboardText(BoxClipboardText(box.Caption, box.Text, box.Buttons));
+        Ws().Boxes.SetClipboardText(BoxClipboardText(box.Caption, box.Text, box.Buttons));
         return true;
       },
       false);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Program.h"
+#include "Win32Testing.h"
 #include "Win32WidgetSet.h"
 
 using forms::win32::HwndOf;
@@ -61,7 +62,7 @@ const ScaledForm* RowFor(int dpi) {
 }
 
 TSize ClientSize(TCustomForm* form) {
-  const TRect client = forms::Ws().GetBounds(form->Handle());
+  const TRect client = forms::Ws().Windows.GetBounds(form->Handle());
   return {client.Width(), client.Height()};
 }
 
@@ -78,7 +79,7 @@ void ExpectMainWindowAsIn(const ScaledForm& row) {
                                                      {Form1->Button4, row.Button4}};
   for (const auto& [control, expected] : controls) {
     SCOPED_TRACE(forms::ToUtf8(control->Name()));
-    EXPECT_EQ(forms::Ws().GetBounds(control->Handle()), expected);
+    EXPECT_EQ(forms::Ws().Windows.GetBounds(control->Handle()), expected);
     EXPECT_EQ(driver::CharacterHeight(control), row.CharacterHeight);
   }
 }
@@ -88,12 +89,12 @@ void ExpectMainWindowAsIn(const ScaledForm& row) {
 class Dpi : public ProgramTest, public ::testing::WithParamInterface<bool> {
 protected:
   void SetUp() override {
-    forms::win32::AnswerWithoutDpiForWindow(GetParam());
+    forms::win32::testing::AnswerWithoutDpiForWindow(GetParam());
     ProgramTest::SetUp();
   }
   void TearDown() override {
     ProgramTest::TearDown();
-    forms::win32::AnswerWithoutDpiForWindow(false);
+    forms::win32::testing::AnswerWithoutDpiForWindow(false);
   }
 };
 
@@ -111,7 +112,7 @@ TEST_P(Dpi, WindowsControlsAndTextAreTheDesignedSizeTimesTheDpi) {
   ASSERT_EQ(SecondaryWindows().size(), 1u);
   TForm2* secondary = Newest();
   EXPECT_EQ(Text(ClientSize(secondary)), Text(row->SecondaryClient));
-  EXPECT_EQ(forms::Ws().GetBounds(secondary->Button1->Handle()), row->SecondaryButton1);
+  EXPECT_EQ(forms::Ws().Windows.GetBounds(secondary->Button1->Handle()), row->SecondaryButton1);
   EXPECT_EQ(driver::CharacterHeight(secondary->Button1), row->CharacterHeight);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "WidgetSet.h"
 #include "WidgetSetEvents.h"
 
 namespace driver {

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "Faults.h"
+#include "QtTesting.h"
 #include "QtWidgetSet.h"
 
 using forms::qt::FromQString;
@@ -58,8 +59,7 @@ Qt::KeyboardModifiers ToQtModifiers(forms::ShiftState shift) {
 }
 
 TWinControl* ControlOf(QWidget* widget) {
-  auto& ws = static_cast<forms::qt::QtWidgetSet&>(forms::BackendWidgetSet());
-  return widget ? ws.Bridge().ControlOf(widget) : nullptr;
+  return widget ? forms::qt::Backend().Bridge().ControlOf(widget) : nullptr;
 }
 
 QWidget* KeyTarget() {
@@ -208,7 +208,7 @@ QPoint OwnFrameCloseButton(QMessageBox* box) { return {box->width() - 8 - 9, 15}
 std::vector<BoxStyle> BoxStyles() { return {BoxStyle::Styled, BoxStyle::OwnFrame}; }
 
 bool UseBoxStyle(BoxStyle style) {
-  forms::faults::LeaveFramesToTheProgram(style == BoxStyle::OwnFrame);
+  forms::qt::testing::LeaveFramesToTheProgram(style == BoxStyle::OwnFrame);
   return style != BoxStyle::Plain;
 }
 
@@ -464,7 +464,7 @@ int CorePosition(QPlainTextEdit* memo, int position) {
 }
 
 int QtPosition(TWinControl* memo, int index) {
-  const String text = forms::Ws().MemoText(memo->Handle());
+  const String text = forms::Ws().Controls.Text(memo->Handle());
   int breaks = 0;
   for (size_t i = 0; i < static_cast<size_t>(index) && i + 1 < text.size(); ++i)
     if (text[i] == u'\r' && text[i + 1] == u'\n') ++breaks;
@@ -529,8 +529,6 @@ std::uint32_t SystemColour(forms::SystemColor color) {
   switch (color) {
     case forms::SystemColor::BtnFace: return palette.color(QPalette::Button).rgb() & 0xFFFFFFu;
     case forms::SystemColor::Window: return palette.color(QPalette::Base).rgb() & 0xFFFFFFu;
-    case forms::SystemColor::WindowText:
-      return palette.color(QPalette::WindowText).rgb() & 0xFFFFFFu;
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "Driver.h"
 #include "Faults.h"
+#include "Win32Testing.h"
 #include "Win32WidgetSet.h"
 
 using forms::win32::ControlOf;
@@ -333,7 +334,7 @@ std::vector<BoxStyle> BoxStyles() { return {BoxStyle::Styled, BoxStyle::Plain}; 
 
 bool UseBoxStyle(BoxStyle style) {
   if (style == BoxStyle::OwnFrame) return false;  // the system draws every window's frame
-  forms::faults::WithdrawVisualStyles(style == BoxStyle::Plain);
+  forms::win32::testing::WithdrawVisualStyles(style == BoxStyle::Plain);
   if (style == BoxStyle::Plain) return true;
   // Task dialogs are drawn where version 6 common controls are loaded and the system's visual
   // style is on, as the manifest and a default Wine prefix (the "Light" theme) have it.
@@ -549,9 +550,7 @@ std::uint32_t ShownColourInCorner(TWinControl* control) {
 }
 
 std::uint32_t SystemColour(forms::SystemColor color) {
-  const int index = color == forms::SystemColor::BtnFace  ? COLOR_BTNFACE
-                    : color == forms::SystemColor::Window ? COLOR_WINDOW
-                                                          : COLOR_WINDOWTEXT;
+  const int index = color == forms::SystemColor::BtnFace ? COLOR_BTNFACE : COLOR_WINDOW;
   const COLORREF colour = GetSysColor(index);
   return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
          (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);

@@ -22,6 +22,7 @@
 #include "Faults.h"
 #include "Program.h"
 #include "SysUtils.h"
+#include "Win32Testing.h"
 #include "Win32WidgetSet.h"
 
 using forms::win32::HwndOf;
@@ -199,8 +200,8 @@ HWND OpenBoxText() {
 // message boxes, not task dialogs.
 class WithoutVisualStyles {
 public:
-  WithoutVisualStyles() { forms::faults::WithdrawVisualStyles(true); }
-  ~WithoutVisualStyles() { forms::faults::WithdrawVisualStyles(false); }
+  WithoutVisualStyles() { forms::win32::testing::WithdrawVisualStyles(true); }
+  ~WithoutVisualStyles() { forms::win32::testing::WithdrawVisualStyles(false); }
   WithoutVisualStyles(const WithoutVisualStyles&) = delete;
   WithoutVisualStyles& operator=(const WithoutVisualStyles&) = delete;
 };

@@ -8,7 +8,7 @@ using forms::Key;
 
 namespace {
 
-TRect BoundsOf(TWinControl* control) { return forms::Ws().GetBounds(control->Handle()); }
+TRect BoundsOf(TWinControl* control) { return forms::Ws().Windows.GetBounds(control->Handle()); }
 
 }  // namespace
 
@@ -17,7 +17,7 @@ TEST_F(ProgramTest, StartsWithTheMainWindowOnlyAsDesigned) {
   EXPECT_EQ(forms::LiveForms()[0], Form1);
   EXPECT_TRUE(driver::IsOnScreen(Form1));
   EXPECT_EQ(Form1->Caption(), u"Form1");
-  EXPECT_EQ(forms::Ws().WindowCaption(Form1->Handle()), u"Form1");
+  EXPECT_EQ(forms::Ws().Controls.Text(Form1->Handle()), u"Form1");
   EXPECT_EQ(MemoText(), u"Memo1");
   EXPECT_TRUE(SecondaryWindows().empty());
 
@@ -40,8 +40,7 @@ TEST_F(ProgramTest, StartsWithTheMainWindowOnlyAsDesigned) {
     SCOPED_TRACE(forms::ToUtf8(e.text));
     EXPECT_EQ(BoundsOf(e.control), e.bounds);
     const forms::Handle h = e.control->Handle();
-    EXPECT_EQ(e.control == Form1->Memo1 ? forms::Ws().MemoText(h) : forms::Ws().ButtonCaption(h),
-              e.text);
+    EXPECT_EQ(forms::Ws().Controls.Text(h), e.text);
     // Characters 11 pixels high at the 96 dpi the suites run at, whatever the face's leading.
     EXPECT_EQ(driver::CharacterHeight(e.control), 11);
   }
@@ -50,7 +49,7 @@ TEST_F(ProgramTest, StartsWithTheMainWindowOnlyAsDesigned) {
 TEST_F(ProgramTest, ResizingStretchesTheMemoDownOnlyAndLeavesTheButtons) {
   // The window manager carries out a resize when it comes to it.
   const auto resizedTo = [](int width, int height) {
-    forms::Ws().ResizeClient(Form1->Handle(), width, height);
+    forms::Ws().Windows.ResizeClient(Form1->Handle(), width, height);
     driver::WaitUntil(
         [=] {
           const TRect client = BoundsOf(Form1);

@@ -15,11 +15,11 @@ TEST_F(ProgramTest, ANewWindowIsActiveWithItsButtonFocusedAsDesigned) {
   EXPECT_TRUE(driver::IsOnScreen(window));
   EXPECT_EQ(driver::ActiveWindowForm(), window);
   EXPECT_EQ(driver::FocusedControl(), window->Button1);
-  const TRect client = forms::Ws().GetBounds(window->Handle());
+  const TRect client = forms::Ws().Windows.GetBounds(window->Handle());
   EXPECT_EQ(client.Width(), 349);
   EXPECT_EQ(client.Height(), 177);
-  EXPECT_EQ(forms::Ws().GetBounds(window->Button1->Handle()), Bounds(168, 56, 75, 25));
-  EXPECT_EQ(forms::Ws().ButtonCaption(window->Button1->Handle()), u"Button1");
+  EXPECT_EQ(forms::Ws().Windows.GetBounds(window->Button1->Handle()), Bounds(168, 56, 75, 25));
+  EXPECT_EQ(forms::Ws().Controls.Text(window->Button1->Handle()), u"Button1");
   EXPECT_EQ(driver::CharacterHeight(window->Button1), 11);
 }
 

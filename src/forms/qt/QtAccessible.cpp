@@ -88,8 +88,7 @@ QAccessibleInterface* OwnInterface(const QString& className, QObject* object) {
       qobject_cast<QMessageBox*>(widget->window()))
     return new BoxTextAccessible(static_cast<QLabel*>(widget));
   if (!widget->isWindow()) return nullptr;
-  if (className == u"QWidget" &&
-      static_cast<QtWidgetSet&>(BackendWidgetSet()).Bridge().ControlOf(widget))
+  if (className == u"QWidget" && Backend().Bridge().ControlOf(widget))
     return new WindowAccessible(widget, QAccessible::Window);
   if (className == u"QMessageBox") return new BoxAccessible(static_cast<QMessageBox*>(widget));
   return nullptr;
@@ -99,8 +98,20 @@ QAccessibleInterface* OwnInterface(const QString& className, QObject* object) {
 
 void QtWidgetSet::InstallAccessibility() { QAccessible::installFactory(OwnInterface); }
 
-void QtWidgetSet::SetAccessibleName(Handle control, const String& name) {
-  WidgetOf(control)->setAccessibleName(ToQString(name));
+namespace {
+
+class QtAccessibility final : public ws::Accessibility {
+public:
+  void SetAccessibleName(Handle control, const String& name) override {
+    WidgetOf(control)->setAccessibleName(ToQString(name));
+  }
+};
+
+}  // namespace
+
+ws::Accessibility& AccessibilityPart() {
+  static QtAccessibility part;
+  return part;
 }
 
 }  // namespace forms::qt

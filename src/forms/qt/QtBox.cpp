@@ -15,7 +15,7 @@
 #include <QResizeEvent>
 #include <QWindow>
 
-#include "Faults.h"
+#include "QtTesting.h"
 #include "QtWidgetSet.h"
 #include "QtX11.h"
 #include "WidgetSetEvents.h"
@@ -24,13 +24,15 @@ namespace forms::qt {
 
 namespace {
 
+bool gFramesLeftToTheProgram = false;
+
 // On Wayland the compositor may leave the windows' frames to the program (weston does). Qt
 // then draws them itself, and its frame offers minimise and maximise on every window, boxes
 // included. Where that happens, a box draws its own frame instead: Qt's frame, caption and
 // close button, without the other two. Qt's frame shows in a window's frame margins, which a
 // compositor that draws the frames itself leaves empty.
 bool ProgramDrawsTheFrames(const QWidget* owner) {
-  if (faults::FramesLeftToTheProgram()) return true;
+  if (gFramesLeftToTheProgram) return true;
   if (QGuiApplication::platformName() != u"wayland") return false;
   auto framedByQt = [](const QWidget* w) {
     return w && w->isVisible() && w->windowHandle() && !w->windowHandle()->frameMargins().isNull();
@@ -218,44 +220,58 @@ private:
 
 }  // namespace
 
-int QtWidgetSet::ShowBox(const BoxSpec& spec) {
-  Box box(spec, WidgetOf(spec.Owner));
-  box.setWindowModality(Qt::ApplicationModal);  // sets the window's flags afresh
-  if (ProgramDrawsTheFrames(WidgetOf(spec.Owner))) box.DrawOwnFrame();
-  box.setWindowTitle(ToQString(spec.Caption));
-  box.setTextFormat(Qt::PlainText);
-  box.setText(ToQString(spec.Text));
-  // The text comes first among the box's children, before the icon's place (empty in a box
-  // without an icon): a screen reader's client that takes the box's first label reads it.
-  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->lower();
-  box.setIcon(spec.Icon == BoxIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
-  std::vector<QPushButton*> buttons;
-  for (const String& caption : spec.Buttons)
-    buttons.push_back(box.addButton(ToQString(caption), QMessageBox::AcceptRole));
-  if (!buttons.empty()) {
-    box.setDefaultButton(buttons.front());
-    box.setEscapeButton(buttons.front());
-  }
-  // Wide enough that the window manager has room to draw the caption beside its buttons.
-  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    const int captionWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + 140;
-    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-  }
-  // No taskbar entry of its own: the main window's stands for the program. No minimise or
-  // maximise in its frame either (QMessageBox asks for neither; see DeclareBox for openbox,
-  // ProgramDrawsTheFrames for Wayland).
-  box.winId();
-  x11::SkipTaskbar(&box);
-  x11::DeclareBox(&box);
-  box.exec();
-  for (size_t i = 0; i < buttons.size(); ++i)
-    if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
-  return 0;
-}
+namespace {
 
-void QtWidgetSet::SetClipboardText(const String& text) {
-  QGuiApplication::clipboard()->setText(ToQString(text));
+class QtBoxes final : public ws::Boxes {
+public:
+  int ShowBox(const BoxSpec& spec) override {
+    Box box(spec, WidgetOf(spec.Owner));
+    box.setWindowModality(Qt::ApplicationModal);  // sets the window's flags afresh
+    if (ProgramDrawsTheFrames(WidgetOf(spec.Owner))) box.DrawOwnFrame();
+    box.setWindowTitle(ToQString(spec.Caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQString(spec.Text));
+    // The text comes first among the box's children, before the icon's place (empty in a box
+    // without an icon): a screen reader's client that takes the box's first label reads it.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->lower();
+    box.setIcon(spec.Icon == BoxIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+    std::vector<QPushButton*> buttons;
+    for (const String& caption : spec.Buttons)
+      buttons.push_back(box.addButton(ToQString(caption), QMessageBox::AcceptRole));
+    if (!buttons.empty()) {
+      box.setDefaultButton(buttons.front());
+      box.setEscapeButton(buttons.front());
+    }
+    // Wide enough that the window manager has room to draw the caption beside its buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+      const int captionWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + 140;
+      grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                    grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    // No taskbar entry of its own: the main window's stands for the program. No minimise or
+    // maximise in its frame either (QMessageBox asks for neither; see DeclareBox for openbox,
+    // ProgramDrawsTheFrames for Wayland).
+    box.winId();
+    x11::SkipTaskbar(&box);
+    x11::DeclareBox(&box);
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+      if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return 0;
+  }
+
+  void SetClipboardText(const String& text) override {
+    QGuiApplication::clipboard()->setText(ToQString(text));
+  }
+};
+
+}  // namespace
+
+void testing::LeaveFramesToTheProgram(bool left) { gFramesLeftToTheProgram = left; }
+
+ws::Boxes& BoxesPart() {
+  static QtBoxes part;
+  return part;
 }
 
 }  // namespace forms::qt

@@ -1,4 +1,4 @@
-// The memo and the button, and the texts of every widget.
+// The controls inside a window, each kind as its Qt widget, and the texts of every widget.
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,95 +85,110 @@ bool MemoAppends::eventFilter(QObject* watched, QEvent*) {
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-Handle QtWidgetSet::CreateControl(ControlKind kind, TWinControl* control, Handle parent) {
-  QWidget* widget = nullptr;
-  switch (kind) {
-    case ControlKind::Memo: {
-      // Qt's text control lays out an empty document in the application's font while it is
-      // made, and only then takes the memo's own. Made while the application's font is the
-      // memo's, it loads only the font it shows; the application's font, which only boxes and
-      // menus use, is looked up when one of them first opens, not before the first paint.
-      const QFont applicationFont = QApplication::font();
-      const QFont memoFont = WidgetOf(parent)->font();
-      const bool lend = memoFont != applicationFont;
-      if (lend) QGuiApplication::setFont(memoFont);
-      auto* memo = new QPlainTextEdit(WidgetOf(parent));
-      if (lend) QGuiApplication::setFont(applicationFont);
-      memo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-      memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      widget = memo;
-      break;
-    }
-    case ControlKind::Button: {
-      auto* button = new QPushButton(WidgetOf(parent));
-      button->setAutoDefault(false);
-      button->setFocusPolicy(Qt::StrongFocus);
-      QObject::connect(button, &QPushButton::clicked, button,
-                       [control] { events::Click(control); });
-      widget = button;
-      break;
+namespace {
+
+class QtControls final : public ws::Controls {
+public:
+  // Each kind of native control keeps its text its own way; a window shows it as its caption.
+  void SetText(Handle h, const String& text) override {
+    QWidget* widget = WidgetOf(h);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+      Backend().Appends().Flush(memo);
+      memo->setPlainText(ToQtLines(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      button->setText(ToQString(text));
+    } else {
+      widget->setWindowTitle(ToQString(text));
     }
   }
-  ShowWithParent(widget);
-  FBridge.Watch(widget, control);
-  // Installed after the bridge, so it sees every event first.
-  if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) FMemoAppends.Watch(memo);
-  return HandleOf(widget);
-}
 
-void QtWidgetSet::SetButtonCaption(Handle button, const String& caption) {
-  static_cast<QPushButton*>(WidgetOf(button))->setText(ToQString(caption));
-}
-
-String QtWidgetSet::ButtonCaption(Handle button) {
-  return FromQString(static_cast<QPushButton*>(WidgetOf(button))->text());
-}
-
-void QtWidgetSet::SetMemoText(Handle h, const String& text) {
-  QPlainTextEdit* memo = MemoOf(h);
-  FMemoAppends.Flush(memo);
-  memo->setPlainText(ToQtLines(text));
-}
-
-String QtWidgetSet::MemoText(Handle h) {
-  QPlainTextEdit* memo = MemoOf(h);
-  FMemoAppends.Flush(memo);
-  return CrLfLineBreaks(FromQString(memo->toPlainText()));
-}
-
-String QtWidgetSet::MemoTail(Handle h) {
-  // The text's last two characters; the core's line breaks are "\r\n". Text still waiting
-  // comes after the document's, so where two characters wait the document is not read. Asked
-  // once per line a report adds, so nothing here allocates.
-  QPlainTextEdit* memo = MemoOf(h);
-  const QString* pending = FMemoAppends.Pending(memo);
-  const QStringView waiting = pending ? QStringView(*pending).right(2) : QStringView();
-  String tail;
-  if (waiting.size() < 2) {
-    // The document's last characters, its final block's end not counted.
-    const QTextDocument* doc = memo->document();
-    for (int i = std::max(0, doc->characterCount() - 3); i < doc->characterCount() - 1; ++i)
-      tail += static_cast<char16_t>(doc->characterAt(i).unicode());
+  String Text(Handle h) override {
+    QWidget* widget = WidgetOf(h);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+      Backend().Appends().Flush(memo);
+      return CrLfLineBreaks(FromQString(memo->toPlainText()));
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return FromQString(button->text());
+    return FromQString(widget->windowTitle());
   }
-  tail.append(reinterpret_cast<const char16_t*>(waiting.utf16()),
-              static_cast<size_t>(waiting.size()));
-  if (tail.size() > 2) tail.erase(0, tail.size() - 2);
-  const String core = CrLfLineBreaks(tail);
-  return core.size() > 2 ? core.substr(core.size() - 2) : core;
-}
 
-void QtWidgetSet::MemoAppend(Handle h, const String& text) {
-  FMemoAppends.Add(MemoOf(h), ToQtLines(text));
-}
+  Handle CreateControl(ControlKind kind, TWinControl* control, Handle parent) override {
+    QWidget* widget = nullptr;
+    switch (kind) {
+      case ControlKind::Memo: {
+        // Qt's text control lays out an empty document in the application's font while it is
+        // made, and only then takes the memo's own. Made while the application's font is the
+        // memo's, it loads only the font it shows; the application's font, which only boxes and
+        // menus use, is looked up when one of them first opens, not before the first paint.
+        const QFont applicationFont = QApplication::font();
+        const QFont memoFont = WidgetOf(parent)->font();
+        const bool lend = memoFont != applicationFont;
+        if (lend) QGuiApplication::setFont(memoFont);
+        auto* memo = new QPlainTextEdit(WidgetOf(parent));
+        if (lend) QGuiApplication::setFont(applicationFont);
+        memo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        widget = memo;
+        break;
+      }
+      case ControlKind::Button: {
+        auto* button = new QPushButton(WidgetOf(parent));
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [control] { events::Click(control); });
+        widget = button;
+        break;
+      }
+    }
+    ShowWithParent(widget);
+    Backend().Bridge().Watch(widget, control);
+    // Installed after the bridge, so it sees every event first.
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) Backend().Appends().Watch(memo);
+    return HandleOf(widget);
+  }
 
-void QtWidgetSet::MemoSetCaret(Handle h, int position) {
-  QPlainTextEdit* memo = MemoOf(h);
-  FMemoAppends.Flush(memo);
-  QTextCursor cursor = memo->textCursor();
-  cursor.setPosition(position);
-  memo->setTextCursor(cursor);
+  String MemoTail(Handle h) override {
+    // The text's last two characters; the core's line breaks are "\r\n". Text still waiting
+    // comes after the document's, so where two characters wait the document is not read. Asked
+    // once per line a report adds, so nothing here allocates.
+    QPlainTextEdit* memo = MemoOf(h);
+    const QString* pending = Backend().Appends().Pending(memo);
+    const QStringView waiting = pending ? QStringView(*pending).right(2) : QStringView();
+    String tail;
+    if (waiting.size() < 2) {
+      // The document's last characters, its final block's end not counted.
+      const QTextDocument* doc = memo->document();
+      for (int i = std::max(0, doc->characterCount() - 3); i < doc->characterCount() - 1; ++i)
+        tail += static_cast<char16_t>(doc->characterAt(i).unicode());
+    }
+    tail.append(reinterpret_cast<const char16_t*>(waiting.utf16()),
+                static_cast<size_t>(waiting.size()));
+    if (tail.size() > 2) tail.erase(0, tail.size() - 2);
+    const String core = CrLfLineBreaks(tail);
+    return core.size() > 2 ? core.substr(core.size() - 2) : core;
+  }
+
+  void MemoAppend(Handle h, const String& text) override {
+    Backend().Appends().Add(MemoOf(h), ToQtLines(text));
+  }
+
+  void MemoSetCaret(Handle h, int position) override {
+    QPlainTextEdit* memo = MemoOf(h);
+    Backend().Appends().Flush(memo);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(position);
+    memo->setTextCursor(cursor);
+  }
+};
+
+}  // namespace
+
+ws::Controls& ControlsPart() {
+  static QtControls part;
+  return part;
 }
 
 }  // namespace forms::qt

@@ -22,7 +22,7 @@ void QtWidgetSet::AddFallbackFace() {
 }
 
 void QtWidgetSet::ReleaseFonts() {
-  FFonts.clear();  // fonts go before the application that resolved them
+  Backend().FontCache().clear();  // fonts go before the application that resolved them
 }
 
 namespace {
@@ -66,22 +66,34 @@ QString FaceFor(const QString& name) {
 
 }  // namespace
 
-void QtWidgetSet::SetFont(Handle handle, const FontSpec& spec) {
-  // Every window asks for the same few fonts: each is made once (finding its face costs more
-  // than the font itself).
-  const QString name = ToQString(spec.Name);
-  auto it = FFonts.find({name, spec.PixelHeight});
-  if (it == FFonts.end()) {
-    QFont font;
-    font.setFamily(FaceFor(name));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(spec.PixelHeight);
-    it = FFonts.insert({name, spec.PixelHeight}, font);
+namespace {
+
+class QtFonts final : public ws::Fonts {
+public:
+  void SetFont(Handle handle, const FontSpec& spec) override {
+    // Every window asks for the same few fonts: each is made once (finding its face costs more
+    // than the font itself).
+    const QString name = ToQString(spec.Name);
+    auto it = Backend().FontCache().find({name, spec.PixelHeight});
+    if (it == Backend().FontCache().end()) {
+      QFont font;
+      font.setFamily(FaceFor(name));
+      font.setStyleHint(QFont::SansSerif);
+      font.setPixelSize(spec.PixelHeight);
+      it = Backend().FontCache().insert({name, spec.PixelHeight}, font);
+    }
+    // A control takes its window's font as it is made; setting the same font on it once more
+    // would only make Qt resolve and lay out its text again.
+    QWidget* widget = WidgetOf(handle);
+    if (widget->isWindow() || widget->font() != it.value()) widget->setFont(it.value());
   }
-  // A control takes its window's font as it is made; setting the same font on it once more
-  // would only make Qt resolve and lay out its text again.
-  QWidget* widget = WidgetOf(handle);
-  if (widget->isWindow() || widget->font() != it.value()) widget->setFont(it.value());
+};
+
+}  // namespace
+
+ws::Fonts& FontsPart() {
+  static QtFonts part;
+  return part;
 }
 
 }  // namespace forms::qt

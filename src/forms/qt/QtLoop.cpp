@@ -71,18 +71,34 @@ void QtWidgetSet::StopHandlingEndSignals() {
   gEndPipe[0] = gEndPipe[1] = -1;
 }
 
-void QtWidgetSet::PostTask(std::function<void()> task) {
-  QMetaObject::invokeMethod(FApp, std::move(task), Qt::QueuedConnection);
-}
+namespace {
 
-void QtWidgetSet::RunLoop() { QApplication::exec(); }
+class QtLoop final : public ws::Loop {
+public:
+  void Initialize() override { Backend().Initialize(); }
 
-void QtWidgetSet::QuitLoop() { QCoreApplication::exit(0); }
+  void Finalize() override { Backend().Finalize(); }
 
-bool QtWidgetSet::HandlePending() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  return true;
+  void PostTask(std::function<void()> task) override {
+    QMetaObject::invokeMethod(Backend().App(), std::move(task), Qt::QueuedConnection);
+  }
+
+  void RunLoop() override { QApplication::exec(); }
+
+  void QuitLoop() override { QCoreApplication::exit(0); }
+
+  bool HandlePending() override {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return true;
+  }
+};
+
+}  // namespace
+
+ws::Loop& LoopPart() {
+  static QtLoop part;
+  return part;
 }
 
 }  // namespace forms::qt

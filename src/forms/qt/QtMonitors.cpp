@@ -63,14 +63,24 @@ void ScreenFollower::ScreenChanged(QWidget* window, QScreen* screen) {
   handle->setGeometry(bounds);
 }
 
-std::vector<MonitorInfo> QtWidgetSet::Monitors() {
-  std::vector<MonitorInfo> monitors;
-  for (const QScreen* screen : QGuiApplication::screens()) monitors.push_back(InfoOf(screen));
-  return monitors;
+namespace {
+
+class QtMonitors final : public ws::Monitors {
+public:
+  std::vector<MonitorInfo> All() override {
+    std::vector<MonitorInfo> monitors;
+    for (const QScreen* screen : QGuiApplication::screens()) monitors.push_back(InfoOf(screen));
+    return monitors;
+  }
+
+  MonitorInfo MonitorOf(Handle window) override { return InfoOf(WidgetOf(window)->screen()); }
+};
+
+}  // namespace
+
+ws::Monitors& MonitorsPart() {
+  static QtMonitors part;
+  return part;
 }
-
-MonitorInfo QtWidgetSet::MonitorOf(Handle window) { return InfoOf(WidgetOf(window)->screen()); }
-
-int QtWidgetSet::DpiOf(Handle) { return 96; }
 
 }  // namespace forms::qt

@@ -9,7 +9,9 @@
 namespace forms {
 
 WidgetSet& BackendWidgetSet() {
-  static qt::QtWidgetSet widgetSet;
+  static WidgetSet widgetSet{qt::LoopPart(),         qt::WindowsPart(),  qt::ControlsPart(),
+                             qt::BoxesPart(),        qt::MonitorsPart(), qt::FontsPart(),
+                             qt::AccessibilityPart()};
   return widgetSet;
 }
 
@@ -27,6 +29,11 @@ char* gArgv[] = {nullptr, nullptr};
 
 QString ToQString(const String& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QtWidgetSet& Backend() {
+  static QtWidgetSet backend;
+  return backend;
 }
 
 String FromQString(const QString& text) {
@@ -55,8 +62,6 @@ void QtWidgetSet::Finalize() {
   delete FApp;
   FApp = nullptr;
 }
-
-ShowState QtWidgetSet::StartupShowState() { return ShowState::Normal; }
 
 }  // namespace qt
 }  // namespace forms

@@ -1,9 +1,10 @@
-// The Qt Widgets backend: windows are QWidgets, the memo a QPlainTextEdit, buttons
-// QPushButtons, boxes QMessageBoxes. Everything the user does is passed to the core's events.
+// The Qt Widgets backend: windows are QWidgets, each kind of control its Qt widget
+// (QtControls.cpp), boxes QMessageBoxes. Everything the user does is passed to the core's
+// events. What it answers with a constant is listed in README.md beside it.
 //
 // Its files, each the counterpart of the Windows API backend's file of the same concern:
 // QtWidgetSet.cpp (the application), QtLoop.cpp (tasks and the event loop), QtWindow.cpp
-// (forms and the routing of their events), QtControls.cpp (the memo and the button),
+// (forms and the routing of their events), QtControls.cpp (the controls),
 // QtBox.cpp (boxes and the clipboard), QtMonitors.cpp (screens and their scale), QtFonts.cpp
 // (faces and fonts), QtAccessible.cpp (what a screen reader reads); and QtX11.cpp, what only
 // an X11 session needs.
@@ -102,53 +103,18 @@ private:
   int FPlacing = 0;
 };
 
-class QtWidgetSet final : public WidgetSet {
+// What the backend's parts share: Qt's application object, the routing of events, the screens
+// windows follow, the memos' waiting text and the fonts made so far.
+class QtWidgetSet {
 public:
-  // The whole of WidgetSet.h, in its order, as every backend declares it.
-  void Initialize() override;
-  void Finalize() override;
-  ShowState StartupShowState() override;
-  void PostTask(std::function<void()> task) override;
-  void RunLoop() override;
-  void QuitLoop() override;
-  bool HandlePending() override;
+  void Initialize();
+  void Finalize();
 
-  Handle CreateForm(TWinControl* control, Handle ownerWindow) override;
-  Handle CreateControl(ControlKind kind, TWinControl* control, Handle parent) override;
-  void DestroyHandle(Handle handle) override;
-  void SetBounds(Handle control, const TRect& bounds) override;
-  TRect GetBounds(Handle handle) override;
-  void ResizeClient(Handle window, int width, int height) override;
-  TRect GetFrameBounds(Handle window) override;
-  void MoveFrameTo(Handle window, TPoint topLeft) override;
-  void SetWindowCaption(Handle window, const String& caption) override;
-  String WindowCaption(Handle window) override;
-  void SetFont(Handle handle, const FontSpec& font) override;
-  void SetColor(Handle handle, SystemColor color) override;
-  void ShowWindow(Handle window, ShowState state) override;
-  void HideWindow(Handle window) override;
-  void MinimizeWindow(Handle window) override;
-  void ActivateWindow(Handle window) override;
-  void SetFocus(Handle control) override;
-  void SetAccessibleName(Handle control, const String& name) override;
-
-  void SetButtonCaption(Handle button, const String& caption) override;
-  String ButtonCaption(Handle button) override;
-
-  void SetMemoText(Handle memo, const String& text) override;
-  String MemoText(Handle memo) override;
-  String MemoTail(Handle memo) override;
-  void MemoAppend(Handle memo, const String& text) override;
-  void MemoSetCaret(Handle memo, int position) override;
-
-  std::vector<MonitorInfo> Monitors() override;
-  MonitorInfo MonitorOf(Handle window) override;
-  int DpiOf(Handle window) override;
-
-  int ShowBox(const BoxSpec& spec) override;
-  void SetClipboardText(const String& text) override;
-
+  QApplication* App() const { return FApp; }
   EventBridge& Bridge() { return FBridge; }
+  ScreenFollower& Screens() { return FScreens; }
+  MemoAppends& Appends() { return FMemoAppends; }
+  QHash<QPair<QString, int>, QFont>& FontCache() { return FFonts; }
 
 private:
   // What Initialize and Finalize set up and take down, each in the file of its concern.
@@ -165,5 +131,16 @@ private:
   MemoAppends FMemoAppends;
   QHash<QPair<QString, int>, QFont> FFonts;
 };
+
+QtWidgetSet& Backend();
+
+// The parts of WidgetSet.h, each implemented in the file of its concern.
+ws::Loop& LoopPart();                    // QtLoop.cpp
+ws::Windows& WindowsPart();              // QtWindow.cpp
+ws::Controls& ControlsPart();            // QtControls.cpp
+ws::Boxes& BoxesPart();                  // QtBox.cpp
+ws::Monitors& MonitorsPart();            // QtMonitors.cpp
+ws::Fonts& FontsPart();                  // QtFonts.cpp
+ws::Accessibility& AccessibilityPart();  // QtAccessible.cpp
 
 }  // namespace forms::qt

@@ -198,112 +198,114 @@ void QtWidgetSet::SetProgramIcon() {
   QApplication::setWindowIcon(first);
   QIcon all(new SizedFilesIconEngine(folder));
   if (all.availableSizes() != first.availableSizes())
-    FBridge.AfterFirstPaint([all] { QApplication::setWindowIcon(all); });
+    Backend().Bridge().AfterFirstPaint([all] { QApplication::setWindowIcon(all); });
 }
 
-Handle QtWidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
-  auto* window = new QWidget(WidgetOf(ownerWindow), Qt::Window);
-  window->setAttribute(Qt::WA_DeleteOnClose, false);
-  // The system window exists from construction on, as on other platforms.
-  window->winId();
-  FBridge.Watch(window, control);
-  FScreens.Watch(window);
-  return HandleOf(window);
-}
+namespace {
 
-void QtWidgetSet::DestroyHandle(Handle handle) {
-  QWidget* widget = WidgetOf(handle);
-  FBridge.Unwatch(widget);
-  FScreens.Unwatch(widget);
-  delete widget;
-}
+class QtWindows final : public ws::Windows {
+public:
+  Handle CreateForm(TWinControl* control, Handle ownerWindow) override {
+    auto* window = new QWidget(WidgetOf(ownerWindow), Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The system window exists from construction on, as on other platforms.
+    window->winId();
+    Backend().Bridge().Watch(window, control);
+    Backend().Screens().Watch(window);
+    return HandleOf(window);
+  }
 
-void QtWidgetSet::SetBounds(Handle control, const TRect& r) {
-  const auto placing = FScreens.Placing();
-  WidgetOf(control)->setGeometry(r.Left, r.Top, r.Width(), r.Height());
-}
+  void DestroyHandle(Handle handle) override {
+    QWidget* widget = WidgetOf(handle);
+    Backend().Bridge().Unwatch(widget);
+    Backend().Screens().Unwatch(widget);
+    delete widget;
+  }
 
-TRect QtWidgetSet::GetBounds(Handle handle) { return ToTRect(WidgetOf(handle)->geometry()); }
+  void SetBounds(Handle control, const TRect& r) override {
+    const auto placing = Backend().Screens().Placing();
+    WidgetOf(control)->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+  }
 
-void QtWidgetSet::ResizeClient(Handle window, int width, int height) {
-  const auto placing = FScreens.Placing();
-  WidgetOf(window)->resize(width, height);
-}
+  TRect GetBounds(Handle handle) override { return ToTRect(WidgetOf(handle)->geometry()); }
 
-TRect QtWidgetSet::GetFrameBounds(Handle window) {
-  return ToTRect(WidgetOf(window)->frameGeometry());
-}
+  void ResizeClient(Handle window, int width, int height) override {
+    const auto placing = Backend().Screens().Placing();
+    WidgetOf(window)->resize(width, height);
+  }
 
-void QtWidgetSet::MoveFrameTo(Handle window, TPoint p) {
-  const auto placing = FScreens.Placing();
-  WidgetOf(window)->move(p.X, p.Y);
-}
+  TRect GetFrameBounds(Handle window) override {
+    return ToTRect(WidgetOf(window)->frameGeometry());
+  }
 
-void QtWidgetSet::SetWindowCaption(Handle window, const String& caption) {
-  WidgetOf(window)->setWindowTitle(ToQString(caption));
-}
+  void MoveFrameTo(Handle window, TPoint p) override {
+    const auto placing = Backend().Screens().Placing();
+    WidgetOf(window)->move(p.X, p.Y);
+  }
 
-String QtWidgetSet::WindowCaption(Handle window) {
-  return FromQString(WidgetOf(window)->windowTitle());
-}
-
-void QtWidgetSet::SetColor(Handle handle, SystemColor color) {
-  QWidget* widget = WidgetOf(handle);
-  // A memo shows its background in the viewport inside its border.
-  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
-  switch (color) {
-    case SystemColor::BtnFace: {
-      // Where the style paints windows in the button colour already (Fusion does), the
-      // window keeps the palette it inherits: a palette of its own costs every window a
-      // palette resolution, for nothing.
-      const QPalette& inherited = widget->palette();
-      if (inherited.color(QPalette::Window) != inherited.color(QPalette::Button)) {
-        QPalette palette = inherited;
-        palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-        widget->setPalette(palette);
+  void SetColor(Handle handle, SystemColor color) override {
+    QWidget* widget = WidgetOf(handle);
+    // A memo shows its background in the viewport inside its border.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+    switch (color) {
+      case SystemColor::BtnFace: {
+        // Where the style paints windows in the button colour already (Fusion does), the
+        // window keeps the palette it inherits: a palette of its own costs every window a
+        // palette resolution, for nothing.
+        const QPalette& inherited = widget->palette();
+        if (inherited.color(QPalette::Window) != inherited.color(QPalette::Button)) {
+          QPalette palette = inherited;
+          palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+          widget->setPalette(palette);
+        }
+        if (widget->backgroundRole() != QPalette::Window)
+          widget->setBackgroundRole(QPalette::Window);
+        widget->setAutoFillBackground(true);
+        break;
       }
-      if (widget->backgroundRole() != QPalette::Window) widget->setBackgroundRole(QPalette::Window);
-      widget->setAutoFillBackground(true);
-      break;
+      case SystemColor::Window:
+        widget->setBackgroundRole(QPalette::Base);
+        widget->setAutoFillBackground(true);
+        break;
     }
-    case SystemColor::Window:
-      widget->setBackgroundRole(QPalette::Base);
-      widget->setAutoFillBackground(true);
-      break;
-    case SystemColor::WindowText: widget->setForegroundRole(QPalette::WindowText); break;
   }
-}
 
-void QtWidgetSet::ShowWindow(Handle window, ShowState state) {
-  QWidget* widget = WidgetOf(window);
-  const auto placing = FScreens.Placing();
-  // An owned window has no taskbar entry of its own: the main window's stands for the program.
-  if (widget->parentWidget()) x11::SkipTaskbar(widget);
-  const auto declareOwner = qScopeGuard([widget] { x11::DeclareOwner(widget); });
-  switch (state) {
-    case ShowState::Normal:
-    case ShowState::SystemDefault:  // no start-up request reaches a Qt program
-      widget->show();
-      widget->raise();
-      widget->activateWindow();
-      break;
-    case ShowState::Maximized:
-      widget->showMaximized();
-      widget->activateWindow();
-      break;
-    case ShowState::MinimizedNoActivate:
-      widget->setAttribute(Qt::WA_ShowWithoutActivating);
-      widget->showMinimized();
-      break;
+  void ShowWindow(Handle window, ShowState state) override {
+    QWidget* widget = WidgetOf(window);
+    const auto placing = Backend().Screens().Placing();
+    // An owned window has no taskbar entry of its own: the main window's stands for the program.
+    if (widget->parentWidget()) x11::SkipTaskbar(widget);
+    const auto declareOwner = qScopeGuard([widget] { x11::DeclareOwner(widget); });
+    switch (state) {
+      case ShowState::Normal:
+      case ShowState::SystemDefault:  // no start-up request reaches a Qt program
+        widget->show();
+        widget->raise();
+        widget->activateWindow();
+        break;
+      case ShowState::Maximized:
+        widget->showMaximized();
+        widget->activateWindow();
+        break;
+      case ShowState::MinimizedNoActivate:
+        widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        widget->showMinimized();
+        break;
+    }
   }
+
+  void HideWindow(Handle window) override { WidgetOf(window)->hide(); }
+
+  void ActivateWindow(Handle window) override { WidgetOf(window)->activateWindow(); }
+
+  void SetFocus(Handle control) override { WidgetOf(control)->setFocus(Qt::OtherFocusReason); }
+};
+
+}  // namespace
+
+ws::Windows& WindowsPart() {
+  static QtWindows part;
+  return part;
 }
-
-void QtWidgetSet::HideWindow(Handle window) { WidgetOf(window)->hide(); }
-
-void QtWidgetSet::MinimizeWindow(Handle window) { WidgetOf(window)->showMinimized(); }
-
-void QtWidgetSet::ActivateWindow(Handle window) { WidgetOf(window)->activateWindow(); }
-
-void QtWidgetSet::SetFocus(Handle control) { WidgetOf(control)->setFocus(Qt::OtherFocusReason); }
 
 }  // namespace forms::qt

@@ -29,24 +29,36 @@ void WithAnnotations(Call call) {
 
 }  // namespace
 
-void Win32WidgetSet::SetAccessibleName(Handle control, const String& name) {
-  // The system names an edit control after the label before it, and a memo has none: the
-  // name is annotated on the control's window, where the system's accessible object for it
-  // reads it (Dynamic Annotation). It stays with the window until ForgetAnnotations.
-  const HWND window = HwndOf(control);
-  WithAnnotations([&](IAccPropServices& services) {
-    if (SUCCEEDED(services.SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                          PROPID_ACC_NAME, WideOf(name))))
-      FAnnotated.insert(window);
-  });
-}
-
 void Win32WidgetSet::ForgetAnnotations(HWND window) {
   if (!FAnnotated.erase(window)) return;
   WithAnnotations([&](IAccPropServices& services) {
     const MSAAPROPID names[] = {PROPID_ACC_NAME};
     services.ClearHwndProps(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, names, 1);
   });
+}
+
+namespace {
+
+class Win32Accessibility final : public ws::Accessibility {
+public:
+  void SetAccessibleName(Handle control, const String& name) override {
+    // The system names an edit control after the label before it, and a memo has none: the
+    // name is annotated on the control's window, where the system's accessible object for it
+    // reads it (Dynamic Annotation). It stays with the window until ForgetAnnotations.
+    const HWND window = HwndOf(control);
+    WithAnnotations([&](IAccPropServices& services) {
+      if (SUCCEEDED(services.SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                            PROPID_ACC_NAME, WideOf(name))))
+        Backend().FAnnotated.insert(window);
+    });
+  }
+};
+
+}  // namespace
+
+ws::Accessibility& AccessibilityPart() {
+  static Win32Accessibility part;
+  return part;
 }
 
 }  // namespace forms::win32

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Faults.h"
+#include "Win32Testing.h"
 #include "Win32WidgetSet.h"
 #include "WidgetSetEvents.h"
 
@@ -13,6 +13,8 @@
 namespace forms::win32 {
 
 namespace {
+
+bool gVisualStylesWithdrawn = false;
 
 constexpr int kFirstButtonId = 100;
 
@@ -171,29 +173,43 @@ private:
 
 bool TaskDialogsDrawn() {
   const NewerApi& api = Api();
-  return !faults::VisualStylesWithdrawn() && api.TaskDialogIndirect && api.IsAppThemed &&
+  return !gVisualStylesWithdrawn && api.TaskDialogIndirect && api.IsAppThemed &&
          api.IsThemeActive && api.IsAppThemed() && api.IsThemeActive();
 }
 
 }  // namespace
 
-int Win32WidgetSet::ShowBox(const BoxSpec& spec) {
-  const DisabledWindows disabled(HwndOf(spec.Owner));
-  const bool taskDialog = TaskDialogsDrawn();
-  const BoxKeys keys(spec, taskDialog);
-  return taskDialog ? ShowTaskDialog(spec) : ShowMessageBox(spec);
-}
+namespace {
 
-void Win32WidgetSet::SetClipboardText(const String& text) {
-  if (!OpenClipboard(FTaskWindow)) return;
-  EmptyClipboard();
-  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
-  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-    memcpy(GlobalLock(memory), text.c_str(), bytes);
-    GlobalUnlock(memory);
-    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+class Win32Boxes final : public ws::Boxes {
+public:
+  int ShowBox(const BoxSpec& spec) override {
+    const DisabledWindows disabled(HwndOf(spec.Owner));
+    const bool taskDialog = TaskDialogsDrawn();
+    const BoxKeys keys(spec, taskDialog);
+    return taskDialog ? ShowTaskDialog(spec) : ShowMessageBox(spec);
   }
-  CloseClipboard();
+
+  void SetClipboardText(const String& text) override {
+    if (!OpenClipboard(Backend().FTaskWindow)) return;
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+      memcpy(GlobalLock(memory), text.c_str(), bytes);
+      GlobalUnlock(memory);
+      if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    }
+    CloseClipboard();
+  }
+};
+
+}  // namespace
+
+void testing::WithdrawVisualStyles(bool withdrawn) { gVisualStylesWithdrawn = withdrawn; }
+
+ws::Boxes& BoxesPart() {
+  static Win32Boxes part;
+  return part;
 }
 
 }  // namespace forms::win32

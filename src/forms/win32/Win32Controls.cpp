@@ -1,4 +1,5 @@
-// The memo and the button, and the texts of every window.
+// The controls inside a window, each kind as its system control class, and the texts of every
+// window.
 #include "Win32WidgetSet.h"
 
 #include <commctrl.h>
@@ -12,8 +13,8 @@ namespace {
 
 HWND CreateChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, Handle parent) {
   const HWND window =
-      CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0,
-                      0, 0, HwndOf(parent), nullptr, GetModuleHandleW(nullptr), nullptr);
+      CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                      HwndOf(parent), nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) RaiseLastOSError();
   return window;
 }
@@ -41,72 +42,82 @@ void Win32WidgetSet::FlushMemo(HWND memo) {
   SendMessageW(memo, EM_SCROLLCARET, 0, 0);
 }
 
-Handle Win32WidgetSet::CreateControl(ControlKind kind, TWinControl* control, Handle parent) {
-  HWND window = nullptr;
-  switch (kind) {
-    case ControlKind::Memo:
-      // Multi-line, Return inserts a line break, word wrap (no ES_AUTOHSCROLL), no scroll
-      // bars, and the caret kept in view by scrolling vertically.
-      window = CreateChild(L"EDIT", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
-                           WS_EX_CLIENTEDGE, parent);
-      // Zero asks for the largest limit the control allows.
-      SendMessageW(window, EM_SETLIMITTEXT, 0, 0);
-      break;
-    case ControlKind::Button: window = CreateChild(L"BUTTON", BS_PUSHBUTTON, 0, parent); break;
+namespace {
+
+class Win32Controls final : public ws::Controls {
+public:
+  // Every kind keeps its text as the window's text (an edit control keeps "\r\n" between lines,
+  // as the core does), and every text is shown legibly alike.
+  void SetText(Handle handle, const String& text) override {
+    const HWND window = HwndOf(handle);
+    Backend().DropMemoText(window);
+    Backend().ShowLegibly(window, text, true);
+    SetWindowTextW(window, WideOf(text));
   }
-  Watch(window, control);
-  return HandleOf(window);
-}
 
-void Win32WidgetSet::SetButtonCaption(Handle button, const String& caption) {
-  SetWindowTextW(HwndOf(button), WideOf(caption));
-}
+  String Text(Handle handle) override {
+    Backend().FlushMemo(HwndOf(handle));
+    return TextOf(HwndOf(handle));
+  }
 
-String Win32WidgetSet::ButtonCaption(Handle button) { return TextOf(HwndOf(button)); }
+  Handle CreateControl(ControlKind kind, TWinControl* control, Handle parent) override {
+    HWND window = nullptr;
+    switch (kind) {
+      case ControlKind::Memo:
+        // Multi-line, Return inserts a line break, word wrap (no ES_AUTOHSCROLL), no scroll
+        // bars, and the caret kept in view by scrolling vertically.
+        window = CreateChild(L"EDIT",
+                             WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
+                             WS_EX_CLIENTEDGE, parent);
+        // Zero asks for the largest limit the control allows.
+        SendMessageW(window, EM_SETLIMITTEXT, 0, 0);
+        break;
+      case ControlKind::Button:
+        window = CreateChild(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, parent);
+        break;
+    }
+    Backend().Watch(window, control);
+    return HandleOf(window);
+  }
 
-void Win32WidgetSet::SetMemoText(Handle handle, const String& text) {
-  const HWND memo = HwndOf(handle);
-  FMemoPending.erase(memo);
-  ShowLegibly(memo, text, true);
-  // The edit control keeps "\r\n" between lines, as the core does.
-  SetWindowTextW(memo, WideOf(text));
-}
+  String MemoTail(Handle handle) override {
+    // Lines still waiting end the text; otherwise the edit control's own buffer is read in
+    // place, which costs the same however much the memo holds.
+    const HWND memo = HwndOf(handle);
+    const auto pending = Backend().FMemoPending.find(memo);
+    if (pending != Backend().FMemoPending.end() && pending->second.size() >= 2)
+      return pending->second.substr(pending->second.size() - 2);
+    Backend().FlushMemo(memo);  // a shorter remainder goes in first
+    const auto length = static_cast<size_t>(GetWindowTextLengthW(memo));
+    const size_t from = length > 2 ? length - 2 : 0;
+    const auto buffer = reinterpret_cast<HLOCAL>(SendMessageW(memo, EM_GETHANDLE, 0, 0));
+    const auto* text = buffer ? static_cast<const char16_t*>(LocalLock(buffer)) : nullptr;
+    if (!text) return TextOf(memo).substr(from);
+    String tail(text + from, length - from);
+    LocalUnlock(buffer);
+    return tail;
+  }
 
-String Win32WidgetSet::MemoText(Handle handle) {
-  FlushMemo(HwndOf(handle));
-  return TextOf(HwndOf(handle));
-}
+  void MemoAppend(Handle handle, const String& text) override {
+    const HWND memo = HwndOf(handle);
+    const auto [pending, first] = Backend().FMemoPending.try_emplace(memo);
+    pending->second += text;
+    // The loop's next turn puts the lines in if nothing has done so by then. The task finds
+    // the memo by its handle: if the memo has gone, nothing waits for it any more.
+    if (first) forms::Post([memo] { Backend().FlushMemo(memo); });
+  }
 
-String Win32WidgetSet::MemoTail(Handle handle) {
-  // Lines still waiting end the text; otherwise the edit control's own buffer is read in
-  // place, which costs the same however much the memo holds.
-  const HWND memo = HwndOf(handle);
-  const auto pending = FMemoPending.find(memo);
-  if (pending != FMemoPending.end() && pending->second.size() >= 2)
-    return pending->second.substr(pending->second.size() - 2);
-  FlushMemo(memo);  // a shorter remainder goes in first
-  const auto length = static_cast<size_t>(GetWindowTextLengthW(memo));
-  const size_t from = length > 2 ? length - 2 : 0;
-  const auto buffer = reinterpret_cast<HLOCAL>(SendMessageW(memo, EM_GETHANDLE, 0, 0));
-  const auto* text = buffer ? static_cast<const char16_t*>(LocalLock(buffer)) : nullptr;
-  if (!text) return TextOf(memo).substr(from);
-  String tail(text + from, length - from);
-  LocalUnlock(buffer);
-  return tail;
-}
+  void MemoSetCaret(Handle memo, int position) override {
+    Backend().FlushMemo(HwndOf(memo));
+    SendMessageW(HwndOf(memo), EM_SETSEL, static_cast<WPARAM>(position), position);
+  }
+};
 
-void Win32WidgetSet::MemoAppend(Handle handle, const String& text) {
-  const HWND memo = HwndOf(handle);
-  const auto [pending, first] = FMemoPending.try_emplace(memo);
-  pending->second += text;
-  // The loop's next turn puts the lines in if nothing has done so by then. The task finds
-  // the memo by its handle: if the memo has gone, nothing waits for it any more.
-  if (first) forms::Post([this, memo] { FlushMemo(memo); });
-}
+}  // namespace
 
-void Win32WidgetSet::MemoSetCaret(Handle memo, int position) {
-  FlushMemo(HwndOf(memo));
-  SendMessageW(HwndOf(memo), EM_SETSEL, static_cast<WPARAM>(position), position);
+ws::Controls& ControlsPart() {
+  static Win32Controls part;
+  return part;
 }
 
 }  // namespace forms::win32

@@ -74,23 +74,6 @@ std::vector<bool> Win32WidgetSet::HasGlyphs(HFONT font, std::u16string_view text
   return has;
 }
 
-void Win32WidgetSet::SetFont(Handle handle, const FontSpec& spec) {
-  const HWND window = HwndOf(handle);
-  auto [entry, first] = FControlFonts.try_emplace(window);
-  ControlFont& control = entry->second;
-  control.Spec = spec;
-  if (first) {
-    // Whatever the control already shows counts from the start.
-    const String text = TextOf(window);
-    control.Tally.Add(text, HasGlyphs(FontFor(spec), text),
-                      HasGlyphs(FontFor(InFallbackFace(spec)), text));
-    control.Fallback = control.Tally.UseFallback();
-  }
-  SendMessageW(window, WM_SETFONT,
-               reinterpret_cast<WPARAM>(FontFor(control.Fallback ? InFallbackFace(spec) : spec)),
-               TRUE);
-}
-
 void Win32WidgetSet::ShowLegibly(HWND window, std::u16string_view text, bool replacesText) {
   const auto entry = FControlFonts.find(window);
   if (entry == FControlFonts.end()) return;  // no font given yet: SetFont tallies the text
@@ -142,6 +125,36 @@ void Win32WidgetSet::ShowBoxTextLegibly(HWND box) {
     SelectObject(dc, old);
     ReleaseDC(text, dc);
   }
+}
+
+namespace {
+
+class Win32Fonts final : public ws::Fonts {
+public:
+  void SetFont(Handle handle, const FontSpec& spec) override {
+    const HWND window = HwndOf(handle);
+    auto [entry, first] = Backend().FControlFonts.try_emplace(window);
+    Win32WidgetSet::ControlFont& control = entry->second;
+    control.Spec = spec;
+    if (first) {
+      // Whatever the control already shows counts from the start.
+      const String text = TextOf(window);
+      control.Tally.Add(text, Backend().HasGlyphs(Backend().FontFor(spec), text),
+                        Backend().HasGlyphs(Backend().FontFor(InFallbackFace(spec)), text));
+      control.Fallback = control.Tally.UseFallback();
+    }
+    SendMessageW(
+        window, WM_SETFONT,
+        reinterpret_cast<WPARAM>(Backend().FontFor(control.Fallback ? InFallbackFace(spec) : spec)),
+        TRUE);
+  }
+};
+
+}  // namespace
+
+ws::Fonts& FontsPart() {
+  static Win32Fonts part;
+  return part;
 }
 
 }  // namespace forms::win32

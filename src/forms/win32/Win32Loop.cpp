@@ -47,32 +47,50 @@ void Win32WidgetSet::RunNextTask() {
   task();
 }
 
-void Win32WidgetSet::PostTask(std::function<void()> task) {
-  FTasks.push_back(std::move(task));
-  PostMessageW(FTaskWindow, kRunTask, 0, 0);
-}
+namespace {
 
-void Win32WidgetSet::RunLoop() {
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+class Win32Loop final : public ws::Loop {
+public:
+  void Initialize() override { Backend().Initialize(); }
+
+  void Finalize() override { Backend().Finalize(); }
+
+  ShowState StartupShowState() override { return Backend().StartupShowState(); }
+
+  void PostTask(std::function<void()> task) override {
+    Backend().FTasks.push_back(std::move(task));
+    PostMessageW(Backend().FTaskWindow, kRunTask, 0, 0);
   }
-}
 
-void Win32WidgetSet::QuitLoop() { PostQuitMessage(0); }
-
-bool Win32WidgetSet::HandlePending() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));  // left for the loop that waits
-      return false;
+  void RunLoop() override {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
     }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
   }
-  return true;
+
+  void QuitLoop() override { PostQuitMessage(0); }
+
+  bool HandlePending() override {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));  // left for the loop that waits
+        return false;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+ws::Loop& LoopPart() {
+  static Win32Loop part;
+  return part;
 }
 
 }  // namespace forms::win32

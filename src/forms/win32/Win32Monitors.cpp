@@ -1,4 +1,5 @@
 // Monitors as the core sees them, and the DPI of monitors and windows.
+#include "Win32Testing.h"
 #include "Win32WidgetSet.h"
 
 #include <vector>
@@ -32,38 +33,50 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, RECT*, LPARAM list) {
 
 }  // namespace
 
-std::vector<MonitorInfo> Win32WidgetSet::Monitors() {
-  std::vector<MonitorInfo> monitors;
-  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-  return monitors;
-}
-
-MonitorInfo Win32WidgetSet::MonitorOf(Handle window) {
-  return InfoOf(MonitorFromWindow(HwndOf(window), MONITOR_DEFAULTTONEAREST));
-}
-
 namespace {
 bool gWithoutDpiForWindow = false;
 }  // namespace
 
-void AnswerWithoutDpiForWindow(bool without) { gWithoutDpiForWindow = without; }
+void testing::AnswerWithoutDpiForWindow(bool without) { gWithoutDpiForWindow = without; }
 
-int Win32WidgetSet::DpiOf(Handle window) {
-  if (Api().GetDpiForWindow && !gWithoutDpiForWindow && window)
-    return static_cast<int>(Api().GetDpiForWindow(HwndOf(window)));
-  // Before GetDpiForWindow (Windows 8.1, Windows 10 before 1607): the DPI of the monitor the
-  // window is on, which differs from the system's where monitors have different DPIs.
-  if (Api().GetDpiForMonitor) {
-    const HMONITOR monitor = window ? MonitorFromWindow(HwndOf(window), MONITOR_DEFAULTTONEAREST)
-                                    : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    UINT dpiX = 0, dpiY = 0;
-    if (SUCCEEDED(Api().GetDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY)) && dpiY)
-      return static_cast<int>(dpiY);
+namespace {
+
+class Win32Monitors final : public ws::Monitors {
+public:
+  std::vector<MonitorInfo> All() override {
+    std::vector<MonitorInfo> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
   }
-  const HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
+
+  MonitorInfo MonitorOf(Handle window) override {
+    return InfoOf(MonitorFromWindow(HwndOf(window), MONITOR_DEFAULTTONEAREST));
+  }
+
+  int DpiOf(Handle window) override {
+    if (Api().GetDpiForWindow && !gWithoutDpiForWindow && window)
+      return static_cast<int>(Api().GetDpiForWindow(HwndOf(window)));
+    // Before GetDpiForWindow (Windows 8.1, Windows 10 before 1607): the DPI of the monitor the
+    // window is on, which differs from the system's where monitors have different DPIs.
+    if (Api().GetDpiForMonitor) {
+      const HMONITOR monitor = window ? MonitorFromWindow(HwndOf(window), MONITOR_DEFAULTTONEAREST)
+                                      : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+      UINT dpiX = 0, dpiY = 0;
+      if (SUCCEEDED(Api().GetDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY)) && dpiY)
+        return static_cast<int>(dpiY);
+    }
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+  }
+};
+
+}  // namespace
+
+ws::Monitors& MonitorsPart() {
+  static Win32Monitors part;
+  return part;
 }
 
 }  // namespace forms::win32

@@ -9,7 +9,12 @@
 
 namespace forms {
 
-WidgetSet& BackendWidgetSet() { return win32::Win32WidgetSet::Instance(); }
+WidgetSet& BackendWidgetSet() {
+  static WidgetSet widgetSet{
+      win32::LoopPart(),     win32::WindowsPart(), win32::ControlsPart(),     win32::BoxesPart(),
+      win32::MonitorsPart(), win32::FontsPart(),   win32::AccessibilityPart()};
+  return widgetSet;
+}
 
 namespace win32 {
 

@@ -1,11 +1,12 @@
-// The Windows API backend: windows are top-level HWNDs of one window class, the memo a
-// multi-line EDIT control, buttons BUTTON controls, boxes task dialogs or message boxes.
-// Everything the user does is passed to the core's events.
+// The Windows API backend: windows are top-level HWNDs of one window class, each kind of
+// control a window of its system class (Win32Controls.cpp), boxes task dialogs or message
+// boxes. Everything the user does is passed to the core's events. What it answers with a
+// constant is listed in README.md beside it.
 //
 // Its files, each the counterpart of the Qt backend's file of the same concern:
 // Win32WidgetSet.cpp (the application), Win32Loop.cpp (tasks and the message loop),
-// Win32Window.cpp (forms and their window procedures), Win32Controls.cpp (the memo and the
-// button), Win32Box.cpp (boxes and the clipboard), Win32Monitors.cpp (monitors and their DPI),
+// Win32Window.cpp (forms and their window procedures), Win32Controls.cpp (the
+// controls), Win32Box.cpp (boxes and the clipboard), Win32Monitors.cpp (monitors and their DPI),
 // Win32Fonts.cpp (faces and fonts), Win32Accessible.cpp (what a screen reader reads).
 #pragma once
 
@@ -53,58 +54,17 @@ struct NewerApi {
   void Load();
 };
 const NewerApi& Api();
-// For tests: while set, window DPIs are found as on a system without GetDpiForWindow
-// (Windows 8.1, Windows 10 before 1607), from the window's monitor.
-void AnswerWithoutDpiForWindow(bool without);  // Win32Monitors.cpp
 
-class Win32WidgetSet final : public WidgetSet {
+// What the backend's parts share: the task window and its queue, the memos' waiting lines, the
+// fonts made and each control's, and the windows annotated for assistive technology.
+class Win32WidgetSet {
 public:
-  // The one instance, which the core's Ws() answers.
+  // The one instance, which the parts share.
   static Win32WidgetSet& Instance();
 
-  // The whole of WidgetSet.h, in its order, as every backend declares it.
-  void Initialize() override;
-  void Finalize() override;
-  ShowState StartupShowState() override;
-  void PostTask(std::function<void()> task) override;
-  void RunLoop() override;
-  void QuitLoop() override;
-  bool HandlePending() override;
-
-  Handle CreateForm(TWinControl* control, Handle ownerWindow) override;
-  Handle CreateControl(ControlKind kind, TWinControl* control, Handle parent) override;
-  void DestroyHandle(Handle handle) override;
-  void SetBounds(Handle control, const TRect& bounds) override;
-  TRect GetBounds(Handle handle) override;
-  void ResizeClient(Handle window, int width, int height) override;
-  TRect GetFrameBounds(Handle window) override;
-  void MoveFrameTo(Handle window, TPoint topLeft) override;
-  void SetWindowCaption(Handle window, const String& caption) override;
-  String WindowCaption(Handle window) override;
-  void SetFont(Handle handle, const FontSpec& font) override;
-  void SetColor(Handle handle, SystemColor color) override;
-  void ShowWindow(Handle window, ShowState state) override;
-  void HideWindow(Handle window) override;
-  void MinimizeWindow(Handle window) override;
-  void ActivateWindow(Handle window) override;
-  void SetFocus(Handle control) override;
-  void SetAccessibleName(Handle control, const String& name) override;
-
-  void SetButtonCaption(Handle button, const String& caption) override;
-  String ButtonCaption(Handle button) override;
-
-  void SetMemoText(Handle memo, const String& text) override;
-  String MemoText(Handle memo) override;
-  String MemoTail(Handle memo) override;
-  void MemoAppend(Handle memo, const String& text) override;
-  void MemoSetCaret(Handle memo, int position) override;
-
-  std::vector<MonitorInfo> Monitors() override;
-  MonitorInfo MonitorOf(Handle window) override;
-  int DpiOf(Handle window) override;
-
-  int ShowBox(const BoxSpec& spec) override;
-  void SetClipboardText(const String& text) override;
+  void Initialize();
+  void Finalize();
+  ShowState StartupShowState();
 
   // Runs the oldest posted task; called by the hidden message window.
   void RunNextTask();
@@ -135,12 +95,15 @@ private:
   void UnregisterFormClass(HINSTANCE instance);  // Win32Window.cpp
   void AddFallbackFace();                        // Win32Fonts.cpp
   void ReleaseFonts();                           // Win32Fonts.cpp
-  HFONT FontFor(const FontSpec& spec);           // Win32Fonts.cpp
+
+public:
+  // Shared by the parts, each in the file of its concern.
+  // Takes back what was annotated on a window, before it is destroyed.
+  void ForgetAnnotations(HWND window);  // Win32Accessible.cpp
+  HFONT FontFor(const FontSpec& spec);  // Win32Fonts.cpp
   // For each UTF-16 unit of the text, whether the font's own face has a glyph for it (linked
   // faces left out, as the system answers).
   std::vector<bool> HasGlyphs(HFONT font, std::u16string_view text);  // Win32Fonts.cpp
-  // Takes back what was annotated on a window, before it is destroyed.
-  void ForgetAnnotations(HWND window);  // Win32Accessible.cpp
 
   bool FInitialized = false;
   HWND FTaskWindow = nullptr;
@@ -157,5 +120,16 @@ private:
   std::map<HWND, String> FMemoPending;
   std::set<HWND> FAnnotated;  // windows with annotations for assistive technology
 };
+
+inline Win32WidgetSet& Backend() { return Win32WidgetSet::Instance(); }
+
+// The parts of WidgetSet.h, each implemented in the file of its concern.
+ws::Loop& LoopPart();                    // Win32Loop.cpp
+ws::Windows& WindowsPart();              // Win32Window.cpp
+ws::Controls& ControlsPart();            // Win32Controls.cpp
+ws::Boxes& BoxesPart();                  // Win32Box.cpp
+ws::Monitors& MonitorsPart();            // Win32Monitors.cpp
+ws::Fonts& FontsPart();                  // Win32Fonts.cpp
+ws::Accessibility& AccessibilityPart();  // Win32Accessible.cpp
 
 }  // namespace forms::win32

@@ -249,152 +249,156 @@ void Win32WidgetSet::UnregisterFormClass(HINSTANCE instance) {
   UnregisterClassW(kFormClass, instance);
 }
 
-Handle Win32WidgetSet::CreateForm(TWinControl* control, Handle ownerWindow) {
-  // An owned window has no taskbar button of its own and stays in front of its owner.
-  const HWND window =
-      CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, HwndOf(ownerWindow), nullptr,
-                      GetModuleHandleW(nullptr), nullptr);
-  if (!window) RaiseLastOSError();
-  // An owned window is made a pop-up window once the system has given it its default place
-  // and size (which a window created as a pop-up does not get), with the same frame: caption,
-  // icon, system menu, sizing border, minimise and maximise boxes. Windows shows and treats it
-  // the same; under Wine with an X window manager it is the difference between a dialog and a
-  // normal window, and a window manager such as openbox activates a new window that has no
-  // taskbar entry only when it is a dialog. A normal one would get the keyboard from Wine but
-  // stay inactive for the window manager, whose Alt+F4 would then close the main window.
-  if (ownerWindow) {
-    SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_POPUP);
-    SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+namespace {
+
+class Win32Windows final : public ws::Windows {
+public:
+  Handle CreateForm(TWinControl* control, Handle ownerWindow) override {
+    // An owned window has no taskbar button of its own and stays in front of its owner.
+    const HWND window =
+        CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, HwndOf(ownerWindow), nullptr,
+                        GetModuleHandleW(nullptr), nullptr);
+    if (!window) RaiseLastOSError();
+    // An owned window is made a pop-up window once the system has given it its default place
+    // and size (which a window created as a pop-up does not get), with the same frame: caption,
+    // icon, system menu, sizing border, minimise and maximise boxes. Windows shows and treats it
+    // the same; under Wine with an X window manager it is the difference between a dialog and a
+    // normal window, and a window manager such as openbox activates a new window that has no
+    // taskbar entry only when it is a dialog. A normal one would get the keyboard from Wine but
+    // stay inactive for the window manager, whose Alt+F4 would then close the main window.
+    if (ownerWindow) {
+      SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_POPUP);
+      SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+    gNatives[window].Control = control;
+    if (Native* owner = NativeOf(HwndOf(ownerWindow))) ++owner->Owned;
+    return HandleOf(window);
   }
-  gNatives[window].Control = control;
-  if (Native* owner = NativeOf(HwndOf(ownerWindow))) ++owner->Owned;
-  return HandleOf(window);
-}
 
-void Win32WidgetSet::DestroyHandle(Handle handle) {
-  const HWND window = HwndOf(handle);
-  // Nothing the window reports while it goes may reach its half-destroyed object.
-  if (Native* native = NativeOf(window)) native->Control = nullptr;
-  if (Native* owner = NativeOf(GetWindow(window, GW_OWNER))) --owner->Owned;
-  ForgetAnnotations(window);
-  ForgetFont(window);
-  DestroyWindow(window);
-}
-
-void Win32WidgetSet::SetBounds(Handle control, const TRect& r) {
-  const HWND window = HwndOf(control);
-  if (IsTopLevel(window)) {
-    const TRect client = GetBounds(control);
-    const TRect frame = GetFrameBounds(control);
-    MoveWindow(window, r.Left - (client.Left - frame.Left), r.Top - (client.Top - frame.Top),
-               r.Width() + frame.Width() - client.Width(),
-               r.Height() + frame.Height() - client.Height(), TRUE);
-    return;
+  void DestroyHandle(Handle handle) override {
+    const HWND window = HwndOf(handle);
+    // Nothing the window reports while it goes may reach its half-destroyed object.
+    if (Native* native = NativeOf(window)) native->Control = nullptr;
+    if (Native* owner = NativeOf(GetWindow(window, GW_OWNER))) --owner->Owned;
+    Backend().ForgetAnnotations(window);
+    Backend().ForgetFont(window);
+    DestroyWindow(window);
   }
-  MoveWindow(window, r.Left, r.Top, r.Width(), r.Height(), TRUE);
-}
 
-TRect Win32WidgetSet::GetBounds(Handle handle) {
-  const HWND window = HwndOf(handle);
-  RECT r;
-  if (IsTopLevel(window)) {
-    GetClientRect(window, &r);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
-  } else {
-    GetWindowRect(window, &r);
-    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+  void SetBounds(Handle control, const TRect& r) override {
+    const HWND window = HwndOf(control);
+    if (IsTopLevel(window)) {
+      const TRect client = GetBounds(control);
+      const TRect frame = GetFrameBounds(control);
+      MoveWindow(window, r.Left - (client.Left - frame.Left), r.Top - (client.Top - frame.Top),
+                 r.Width() + frame.Width() - client.Width(),
+                 r.Height() + frame.Height() - client.Height(), TRUE);
+      return;
+    }
+    MoveWindow(window, r.Left, r.Top, r.Width(), r.Height(), TRUE);
   }
-  return ToTRect(r);
-}
 
-void Win32WidgetSet::ResizeClient(Handle handle, int width, int height) {
-  const HWND window = HwndOf(handle);
-  RECT r{0, 0, width, height};
-  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-  const auto dpi = static_cast<UINT>(DpiOf(handle));
-  if (Api().AdjustWindowRectExForDpi)
-    Api().AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi);
-  else
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
-  const int frameWidth = r.right - r.left, frameHeight = r.bottom - r.top;
-  // A window not shown yet is sized quietly, without WM_WINDOWPOSCHANGING and without
-  // drawing: a new window is sized to its form before it is ever shown, and under Wine the
-  // size check that message makes asks the display configuration again and again. The check
-  // would change nothing where the frame lies between the least and the most a user can drag
-  // a window to; any other size goes through it.
-  const auto metric = [dpi](int index) {
-    return Api().GetSystemMetricsForDpi ? Api().GetSystemMetricsForDpi(index, dpi)
-                                        : GetSystemMetrics(index);
-  };
-  const bool quiet = !IsWindowVisible(window) && frameWidth >= metric(SM_CXMINTRACK) &&
-                     frameHeight >= metric(SM_CYMINTRACK) && frameWidth <= metric(SM_CXMAXTRACK) &&
-                     frameHeight <= metric(SM_CYMAXTRACK);
-  SetWindowPos(
-      window, nullptr, 0, 0, frameWidth, frameHeight,
-      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | (quiet ? SWP_NOSENDCHANGING | SWP_NOREDRAW : 0));
-}
+  TRect GetBounds(Handle handle) override {
+    const HWND window = HwndOf(handle);
+    RECT r;
+    if (IsTopLevel(window)) {
+      GetClientRect(window, &r);
+      MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    } else {
+      GetWindowRect(window, &r);
+      MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+    }
+    return ToTRect(r);
+  }
 
-TRect Win32WidgetSet::GetFrameBounds(Handle window) {
-  RECT r;
-  GetWindowRect(HwndOf(window), &r);
-  return ToTRect(r);
-}
+  void ResizeClient(Handle handle, int width, int height) override {
+    const HWND window = HwndOf(handle);
+    RECT r{0, 0, width, height};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    const auto dpi = static_cast<UINT>(MonitorsPart().DpiOf(handle));
+    if (Api().AdjustWindowRectExForDpi)
+      Api().AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi);
+    else
+      AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    const int frameWidth = r.right - r.left, frameHeight = r.bottom - r.top;
+    // A window not shown yet is sized quietly, without WM_WINDOWPOSCHANGING and without
+    // drawing: a new window is sized to its form before it is ever shown, and under Wine the
+    // size check that message makes asks the display configuration again and again. The check
+    // would change nothing where the frame lies between the least and the most a user can drag
+    // a window to; any other size goes through it.
+    const auto metric = [dpi](int index) {
+      return Api().GetSystemMetricsForDpi ? Api().GetSystemMetricsForDpi(index, dpi)
+                                          : GetSystemMetrics(index);
+    };
+    const bool quiet = !IsWindowVisible(window) && frameWidth >= metric(SM_CXMINTRACK) &&
+                       frameHeight >= metric(SM_CYMINTRACK) &&
+                       frameWidth <= metric(SM_CXMAXTRACK) && frameHeight <= metric(SM_CYMAXTRACK);
+    SetWindowPos(window, nullptr, 0, 0, frameWidth, frameHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                     (quiet ? SWP_NOSENDCHANGING | SWP_NOREDRAW : 0));
+  }
 
-void Win32WidgetSet::MoveFrameTo(Handle window, TPoint p) {
-  SetWindowPos(HwndOf(window), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+  TRect GetFrameBounds(Handle window) override {
+    RECT r;
+    GetWindowRect(HwndOf(window), &r);
+    return ToTRect(r);
+  }
 
-void Win32WidgetSet::SetWindowCaption(Handle window, const String& caption) {
-  SetWindowTextW(HwndOf(window), WideOf(caption));
-}
+  void MoveFrameTo(Handle window, TPoint p) override {
+    SetWindowPos(HwndOf(window), nullptr, p.X, p.Y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
-String Win32WidgetSet::WindowCaption(Handle window) { return TextOf(HwndOf(window)); }
+  void SetColor(Handle handle, SystemColor color) override {
+    // A form paints its background itself; a memo is given its background by its form as it
+    // paints (WM_CTLCOLOREDIT). Buttons draw in the system's colours by themselves.
+    const HWND window = HwndOf(handle);
+    const int index = color == SystemColor::Window ? COLOR_WINDOW : COLOR_BTNFACE;
+    if (Native* native = NativeOf(window)) native->Color = index;
+    // A window not yet shown paints everything when it is.
+    if (IsWindowVisible(window)) InvalidateRect(window, nullptr, TRUE);
+  }
 
-void Win32WidgetSet::SetColor(Handle handle, SystemColor color) {
-  // A form paints its background itself; a memo is given its background by its form as it
-  // paints (WM_CTLCOLOREDIT). Buttons draw in the system's colours by themselves.
-  const HWND window = HwndOf(handle);
-  if (color == SystemColor::WindowText) return;
-  const int index = color == SystemColor::Window ? COLOR_WINDOW : COLOR_BTNFACE;
-  if (Native* native = NativeOf(window)) native->Color = index;
-  // A window not yet shown paints everything when it is.
-  if (IsWindowVisible(window)) InvalidateRect(window, nullptr, TRUE);
-}
-
-void Win32WidgetSet::ShowWindow(Handle handle, ShowState state) {
-  const HWND window = HwndOf(handle);
-  switch (state) {
-    case ShowState::Normal:
-      ::ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
-      SetForegroundWindow(window);
-      break;
-    case ShowState::Maximized:
-      ::ShowWindow(window, SW_SHOWMAXIMIZED);
-      SetForegroundWindow(window);
-      break;
-    case ShowState::MinimizedNoActivate: ::ShowWindow(window, SW_SHOWMINNOACTIVE); break;
-    case ShowState::SystemDefault:
-      // Windows shows a program's first window as the program was started, whatever the
-      // program asks in its first ShowWindow; Wine does not (it takes even SW_SHOWDEFAULT for
-      // SW_SHOWNORMAL), so the request is passed on as it came. Brought to the front only
-      // where it activated the window and left it on screen: activating a minimised window
-      // again would have an X window manager restore it.
-      ::ShowWindow(window, StartupShowCommand());
-      if (GetActiveWindow() == window && IsWindowVisible(window) && !IsIconic(window))
+  void ShowWindow(Handle handle, ShowState state) override {
+    const HWND window = HwndOf(handle);
+    switch (state) {
+      case ShowState::Normal:
+        ::ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
         SetForegroundWindow(window);
-      break;
+        break;
+      case ShowState::Maximized:
+        ::ShowWindow(window, SW_SHOWMAXIMIZED);
+        SetForegroundWindow(window);
+        break;
+      case ShowState::MinimizedNoActivate: ::ShowWindow(window, SW_SHOWMINNOACTIVE); break;
+      case ShowState::SystemDefault:
+        // Windows shows a program's first window as the program was started, whatever the
+        // program asks in its first ShowWindow; Wine does not (it takes even SW_SHOWDEFAULT for
+        // SW_SHOWNORMAL), so the request is passed on as it came. Brought to the front only
+        // where it activated the window and left it on screen: activating a minimised window
+        // again would have an X window manager restore it.
+        ::ShowWindow(window, StartupShowCommand());
+        if (GetActiveWindow() == window && IsWindowVisible(window) && !IsIconic(window))
+          SetForegroundWindow(window);
+        break;
+    }
   }
+
+  void HideWindow(Handle window) override { ::ShowWindow(HwndOf(window), SW_HIDE); }
+
+  void ActivateWindow(Handle window) override { SetActiveWindow(HwndOf(window)); }
+
+  void SetFocus(Handle control) override { ::SetFocus(HwndOf(control)); }
+};
+
+}  // namespace
+
+ws::Windows& WindowsPart() {
+  static Win32Windows part;
+  return part;
 }
-
-void Win32WidgetSet::HideWindow(Handle window) { ::ShowWindow(HwndOf(window), SW_HIDE); }
-
-void Win32WidgetSet::MinimizeWindow(Handle window) { ::ShowWindow(HwndOf(window), SW_MINIMIZE); }
-
-void Win32WidgetSet::ActivateWindow(Handle window) { SetActiveWindow(HwndOf(window)); }
-
-void Win32WidgetSet::SetFocus(Handle control) { ::SetFocus(HwndOf(control)); }
 
 }  // namespace forms::win32

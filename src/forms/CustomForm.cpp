@@ -1,17 +1,14 @@
-#include "Forms.h"
+#include "CustomForm.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <exception>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Dialogs.h"
+#include "Application.h"
 #include "Dispatch.h"
 #include "Faults.h"
-#include "Platform.h"
 #include "Rules.h"
-#include "SysUtils.h"
+#include "WidgetSet.h"
 
 using forms::Ws;
 
@@ -40,9 +37,6 @@ FormRegistry& Registry() {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// TCustomForm
-
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   // With the taskbar button on the main window, every other form has it as owner window: no
   // taskbar button of its own, always in front of it, hidden while it is minimised.
@@ -50,9 +44,9 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   const forms::Handle ownerWindow =
       Application->MainFormOnTaskBar && mainForm ? mainForm->Handle() : nullptr;
   forms::faults::Check(forms::faults::Point::WindowCreation);
-  SetHandle(Ws().CreateForm(this, ownerWindow));
-  FDpi = Ws().DpiOf(Handle());
-  Ws().SetColor(Handle(), forms::SystemColor::BtnFace);
+  SetHandle(Ws().Windows.CreateForm(this, ownerWindow));
+  FDpi = Ws().Monitors.DpiOf(Handle());
+  Ws().Windows.SetColor(Handle(), forms::SystemColor::BtnFace);
   Registry().Forms.emplace_back(Id(), this);
 }
 
@@ -88,19 +82,14 @@ void TCustomForm::SetUniqueName(const String& base) {
   SetName(name);
 }
 
-void TCustomForm::SetCaption(const String& caption) {
-  FCaption = caption;
-  Ws().SetWindowCaption(Handle(), caption);
-}
-
 void TCustomForm::SetClientSize(int width, int height) {
-  Ws().ResizeClient(Handle(), Scale(width), Scale(height));
+  Ws().Windows.ResizeClient(Handle(), Scale(width), Scale(height));
   AlignControls(Scale(height));
 }
 
 void TCustomForm::SetColor(TColor color) {
-  Ws().SetColor(Handle(),
-                color == clWindow ? forms::SystemColor::Window : forms::SystemColor::BtnFace);
+  Ws().Windows.SetColor(
+      Handle(), color == clWindow ? forms::SystemColor::Window : forms::SystemColor::BtnFace);
 }
 
 int TCustomForm::Scale(int value) const {
@@ -111,26 +100,23 @@ void TCustomForm::ApplyFont(TWinControl& control) {
   if (!control.Handle()) return;
   // A negative height is the character height; a positive one the cell height.
   const int height = Font.Height < 0 ? -Font.Height : Font.Height;
-  Ws().SetFont(control.Handle(), {Font.Name, Scale(height),
-                                  Font.Color == clWindowText ? forms::SystemColor::WindowText
-                                                             : forms::SystemColor::Window});
+  Ws().Fonts.SetFont(control.Handle(), {Font.Name, Scale(height)});
 }
 
 void TCustomForm::ApplyScale() {
   ApplyFont(*this);
-  for (TControl* c : Controls())
-    if (auto* w = dynamic_cast<TWinControl*>(c)) ApplyFont(*w);
-  const TRect client = Ws().GetBounds(Handle());
+  for (TWinControl* c : Controls()) ApplyFont(*c);
+  const TRect client = Ws().Windows.GetBounds(Handle());
   AlignControls(client.Height());
 }
 
 void TCustomForm::DpiChanged(int dpi) {
   if (dpi <= 0 || dpi == FDpi) return;
-  const TRect client = Ws().GetBounds(Handle());
+  const TRect client = Ws().Windows.GetBounds(Handle());
   const int oldDpi = FDpi;
   FDpi = dpi;
-  Ws().ResizeClient(Handle(), forms::ScaleForDpi(client.Width(), dpi, oldDpi),
-                    forms::ScaleForDpi(client.Height(), dpi, oldDpi));
+  Ws().Windows.ResizeClient(Handle(), forms::ScaleForDpi(client.Width(), dpi, oldDpi),
+                            forms::ScaleForDpi(client.Height(), dpi, oldDpi));
   ApplyScale();
 }
 
@@ -140,19 +126,19 @@ void TCustomForm::ShowWithState(forms::ShowState state) {
   // A window shown while the active window is on another monitor follows it there.
   TCustomForm* active = forms::ActiveForm();
   if (active && active != this) {
-    const forms::MonitorInfo placed = Ws().MonitorOf(Handle());
-    const forms::MonitorInfo target = Ws().MonitorOf(active->Handle());
+    const forms::MonitorInfo placed = Ws().Monitors.MonitorOf(Handle());
+    const forms::MonitorInfo target = Ws().Monitors.MonitorOf(active->Handle());
     if (placed.Bounds != target.Bounds) {
-      const TRect r =
-          forms::PlaceOnMonitor(Ws().GetFrameBounds(Handle()), placed.Bounds, target.Bounds);
-      Ws().MoveFrameTo(Handle(), {r.Left, r.Top});
+      const TRect r = forms::PlaceOnMonitor(Ws().Windows.GetFrameBounds(Handle()), placed.Bounds,
+                                            target.Bounds);
+      Ws().Windows.MoveFrameTo(Handle(), {r.Left, r.Top});
     }
   }
   forms::faults::Check(forms::faults::Point::WindowShowing);
-  Ws().ShowWindow(Handle(), state);
+  Ws().Windows.ShowWindow(Handle(), state);
 }
 
-void TCustomForm::Hide() { Ws().HideWindow(Handle()); }
+void TCustomForm::Hide() { Ws().Windows.HideWindow(Handle()); }
 
 void TCustomForm::Close() {
   if (!CloseQuery()) return;
@@ -164,8 +150,6 @@ void TCustomForm::Close() {
     Application->Terminate();
   } else if (action == caHide) {
     Hide();
-  } else if (action == caMinimize) {
-    Ws().MinimizeWindow(Handle());
   } else {
     Release();
   }
@@ -193,10 +177,8 @@ TCustomForm::Protector::~Protector() {
 
 std::vector<TWinControl*> TCustomForm::TabList() const {
   std::vector<TWinControl*> list;
-  for (TControl* c : Controls()) {
-    auto* w = dynamic_cast<TWinControl*>(c);
-    if (w && w->TabStop && w->Handle()) list.push_back(w);
-  }
+  for (TWinControl* c : Controls())
+    if (c->TabStop && c->Handle()) list.push_back(c);
   std::stable_sort(list.begin(), list.end(), [](const TWinControl* a, const TWinControl* b) {
     return a->TabOrder < b->TabOrder;
   });
@@ -234,126 +216,7 @@ void TCustomForm::FocusMovedTo(TWinControl* control) {
 
 void TCustomForm::ClientResized(int height) { AlignControls(height); }
 
-// ---------------------------------------------------------------------------------------------
-// TApplication
-
-TApplication::TApplication() : TComponent(nullptr) {}
-
-namespace {
-[[noreturn]] void ReportFailureOutsideTheLoop();
-}  // namespace
-
-void TApplication::Initialize() {
-  // From here until the loop runs, a failure that leaves the program's start is reported in a
-  // box of its own.
-  std::set_terminate(ReportFailureOutsideTheLoop);
-  Ws();
-  FTitle =
-      forms::TitleFromFileName(forms::platform::ExecutableFileName(), forms::platform::LowerCase);
-}
-
-void TApplication::ShowMainForm() {
-  if (FMainForm) FMainForm->ShowWithState(Ws().StartupShowState());
-}
-
-void TApplication::Run() {
-  ShowMainForm();
-  while (!FTerminated) Ws().RunLoop();
-  // The end of the program: the windows go with their owner, without their close handlers.
-  DestroyComponents();
-  forms::StopWidgetSet();
-}
-
-void TApplication::Terminate() {
-  forms::Post([this] {
-    FTerminated = true;
-    Ws().QuitLoop();
-  });
-}
-
-void TApplication::ProcessMessages() {
-  // What is pending now and what that in turn posts, as a loop run until idle would handle
-  // it; a task that posts itself again each time ends it after a few rounds, not never.
-  for (int round = 0; round < 3; ++round)
-    if (!Ws().HandlePending()) return;
-}
-
-void TApplication::HandleException() {
-  String message;
-  try {
-    throw;
-  } catch (const Exception& e) {
-    message = e.Message();
-  } catch (const std::bad_alloc&) {
-    message = u"Out of memory";
-  } catch (const std::exception& e) {
-    message = forms::FromUtf8(e.what());
-  } catch (...) {
-    message = u"Unknown exception";
-  }
-  forms::ShowErrorBox(forms::ErrorBoxMessage(message));
-}
-
-TApplication* const Application = new TApplication;
-
-namespace {
-
-// What the run-time reports when a failure leaves the main program, which can only happen
-// before the event loop runs (creating or first showing the main window): a box of its own,
-// then exit code 1.
-[[noreturn]] void ReportFailureOutsideTheLoop() {
-  const std::exception_ptr failure = std::current_exception();
-  if (!failure) std::abort();
-  const void* site = forms::platform::ThrowSite();
-  std::string className = "Exception";
-  String message;
-  try {
-    std::rethrow_exception(failure);
-  } catch (const Exception& e) {
-    className = e.ClassName();
-    message = e.Message();
-  } catch (const std::bad_alloc&) {
-    className = "EOutOfMemory";
-    message = u"Out of memory";
-  } catch (const std::exception& e) {
-    message = forms::FromUtf8(e.what());
-  } catch (...) {
-  }
-  try {
-    const forms::platform::ModuleInfo module = forms::platform::ModuleOf(site);
-    forms::BoxSpec box;
-    box.Caption = u"Application Error";
-    box.Text = forms::StartupErrorText(className, module.FileName,
-                                       reinterpret_cast<std::uintptr_t>(site) - module.Base,
-                                       message, static_cast<int>(sizeof(void*) * 2));
-    box.Icon = forms::BoxIcon::Error;
-    box.Buttons = {u"OK"};
-    const TRect workArea = forms::PrimaryMonitor(Ws().Monitors()).WorkArea;
-    box.Place = [workArea](TSize size) { return forms::CentreIn(workArea, size); };
-    Ws().ShowBox(box);
-  } catch (...) {
-    // Nothing is left to report with; the exit code still tells.
-  }
-  std::exit(1);
-}
-
-}  // namespace
-
-TCustomForm* TControl::ParentForm() {
-  TControl* c = this;
-  while (c->Parent()) c = c->Parent();
-  return dynamic_cast<TCustomForm*>(c);
-}
-
 namespace forms {
-
-void HandleCurrentException() noexcept {
-  try {
-    Application->HandleException();
-  } catch (...) {
-    // Nothing is left to report a failure of the error box itself with.
-  }
-}
 
 std::vector<TCustomForm*> LiveForms() {
   std::vector<TCustomForm*> forms;

@@ -1,0 +1,61 @@
+// Forms' names, a memo's lines and a window's monitor, on the window system in memory.
+#include "NullForms.h"
+
+TEST_F(NullForms, FormsOfOneDefinitionGetTheFirstFreeName) {
+  TThreeControls* first = Shown();
+  TThreeControls* second = Shown();
+  TThreeControls* third = Shown();
+  EXPECT_EQ(forms::ToUtf8(first->Name()), "Three");
+  EXPECT_EQ(forms::ToUtf8(second->Name()), "Three_1");
+  EXPECT_EQ(forms::ToUtf8(third->Name()), "Three_2");
+  second->Free();
+  EXPECT_EQ(forms::ToUtf8(Shown()->Name()), "Three_1") << "a freed name is taken again";
+  auto* other = new TForm(Application);
+  other->SetUniqueName(u"THREE");  // names differ only in case: taken
+  EXPECT_EQ(forms::ToUtf8(other->Name()), "THREE_3");
+}
+
+TEST_F(NullForms, LinesAddStartsANewLineUnlessTheTextEndsInOne) {
+  const struct {
+    const char16_t* before;
+    const char16_t* line;
+    const char16_t* after;
+  } cases[] = {
+      {u"", u"a", u"a\r\n"},
+      {u"x", u"a", u"x\r\na"},
+      {u"x\r\n", u"a", u"x\r\na\r\n"},
+      {u"x\r\n", u"", u"x\r\n\r\n"},
+  };
+  TThreeControls* form = Shown();
+  for (const auto& c : cases) {
+    form->Memo->SetText(c.before);
+    form->Memo->Lines->Add(c.line);
+    EXPECT_EQ(forms::ToUtf8(form->Memo->Text()), forms::ToUtf8(c.after))
+        << "after " << forms::ToUtf8(c.before);
+    // A memo without its native control yet keeps the same text.
+    TMemo unplaced(nullptr);
+    unplaced.SetText(c.before);
+    unplaced.Lines->Add(c.line);
+    EXPECT_EQ(forms::ToUtf8(unplaced.Text()), forms::ToUtf8(c.after));
+  }
+}
+
+TEST_F(NullForms, AWindowShownFollowsTheActiveWindowToItsMonitor) {
+  forms::null::TheScreen().Monitors.push_back(
+      {Bounds(1920, 0, 1280, 1024), Bounds(1920, 0, 1280, 984), 96, false});
+  TThreeControls* active = Shown();
+  active->Hide();
+  forms::Ws().Windows.MoveFrameTo(active->Handle(), {2000, 100});
+  active->Show();
+  forms::null::RunUntilIdle();
+  ASSERT_EQ(forms::ActiveForm(), active);
+
+  auto* shown = new TThreeControls(Application);
+  forms::Ws().Windows.MoveFrameTo(shown->Handle(), {1700, 900});  // its frame 1708 x 908 on
+  shown->Show();
+  const TRect frame = forms::Ws().Windows.GetFrameBounds(shown->Handle());
+  // The same offset on the other monitor, pulled back so that its right and bottom stay on it.
+  EXPECT_EQ(frame.Left, 1920 + 1280 - frame.Width());
+  EXPECT_EQ(frame.Top, 1024 - frame.Height());
+  EXPECT_EQ(forms::Ws().Monitors.MonitorOf(shown->Handle()).Bounds.Left, 1920);
+}
