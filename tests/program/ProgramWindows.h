@@ -65,16 +65,16 @@ inline std::string Utf8(const std::wstring& text) {
   return utf8;
 }
 
+// Called by the system for each window it enumerates (stdcall on 32 bits, as it declares it).
+inline BOOL CALLBACK CollectWindow(HWND w, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+  return TRUE;
+}
+
 // The child windows, in the order the system keeps them.
 inline std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> found;
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM p) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
@@ -139,20 +139,8 @@ struct Program {
 
   // The program's top-level windows with the given caption, visible or not, topmost first.
   std::vector<HWND> Windows(const std::wstring& caption) const {
-    struct Search {
-      DWORD ProcessId;
-      std::wstring Caption;
-      std::vector<HWND> Found;
-    } search{Process.dwProcessId, caption, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          if (pid == s->ProcessId && TextOf(w) == s->Caption) s->Found.push_back(w);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    Search search{Process.dwProcessId, caption, {}};
+    EnumWindows(CollectCaptioned, reinterpret_cast<LPARAM>(&search));
     return search.Found;
   }
 
@@ -161,6 +149,21 @@ struct Program {
     for (HWND w : Windows(caption))
       if (IsWindowVisible(w)) visible.push_back(w);
     return visible;
+  }
+
+  // What Windows() looks for, and what it found.
+  struct Search {
+    DWORD ProcessId;
+    std::wstring Caption;
+    std::vector<HWND> Found;
+  };
+
+  static BOOL CALLBACK CollectCaptioned(HWND w, LPARAM search) {
+    auto* s = reinterpret_cast<Search*>(search);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == s->ProcessId && TextOf(w) == s->Caption) s->Found.push_back(w);
+    return TRUE;
   }
 
   // The box the program has open: a dialog of its process, captioned with its title.
