@@ -10,7 +10,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 builds=${ORVEX_WINDOWS_BUILDS:-x64 x86}
+started=$SECONDS
 scripts/build-windows.sh || exit 1
+echo "   (built in $((SECONDS - started)) s)"
 export WINEDEBUG=-all
 status=0
 me=test-windows.sh
@@ -28,18 +30,29 @@ serve_prefixes() {  # the build's folder, the prefixes' common start
     serve_prefix "$2-144" ORVEX_WINE_DPI=144 ORVEX_WINE_FONTCONFIG="$without_cjk" &&
     serve_prefix "$2-without-cjk" ORVEX_WINE_FONTCONFIG="$without_cjk"
 }
+took() { echo "   ($((SECONDS - $1)) s)"; }
 if [[ " $builds " == *" x64 "* ]]; then
   echo "== windows-x64 (wine64)"
+  started=$SECONDS
   serve_prefixes "$PWD/build/windows-x64" "$PWD/build/wine" || exit 1
+  took "$started"
+  started=$SECONDS
   WINEPREFIX=$PWD/build/wine ctest --preset windows-x64 "$@" || status=1
+  took "$started"
 fi
 if [[ " $builds " == *" x86 "* ]]; then
   echo "== windows-x86 (wine64 with every 32-bit process emulated by qemu-i386)"
+  started=$SECONDS
   scripts/wine32-setup.sh || exit 1
+  took "$started"
   # The prefixes are made by the loaders' folder's wineboot: WoW64 prefixes, whose
   # syswow64 the 32-bit system fills.
+  started=$SECONDS
   PATH=$PWD/build/wine32/bin:$PATH serve_prefixes "$PWD/build/windows-x86" "$PWD/build/wine-x86" ||
     exit 1
+  took "$started"
+  started=$SECONDS
   ctest --preset windows-x86 "$@" || status=1
+  took "$started"
 fi
 exit $status
