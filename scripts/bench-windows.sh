@@ -33,8 +33,6 @@ case $arch in
   x86)
     build=build/bench-windows-x86
     label="EMULATED: the 32-bit build, every 32-bit process run by qemu-i386 in user mode under Wine; the emulator's figures, not Windows' own"
-    # The i686 cross compiler too (scripts/deps.sh bench-windows lists the 64-bit one only).
-    scripts/build-windows.sh >/dev/null || exit 1
     scripts/wine32-setup.sh || exit 1
     PATH=$PWD/build/wine32/bin:$PATH
     : "${WINEPREFIX:=$PWD/build/wine-x86}"

@@ -47,8 +47,9 @@ TEST(EndOfProgram, WindowsGoWithTheMainWindowWithoutCloseHandlersAndExitCodeIsZe
 
 TEST(EndOfProgram, TwoThousandOpenWindowsAllGoWithTheMainWindow) {
   if (testing_support::EmulatedByQemuUserMode())
-    GTEST_SKIP() << "under qemu's user mode the process of this run, with one thread, now and "
-                    "then waits forever on a lock of Wine's X11 driver";
+    return testing_support::ReportSkipped(
+        "under qemu's user mode the process of this run, with one thread, now and then waits "
+        "forever on a lock of Wine's X11 driver");
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunAndCloseWithWindowsOpen(2000), ::testing::ExitedWithCode(0), "");
 }

@@ -13,6 +13,8 @@
 #include <string>
 #endif
 
+#include <cstdio>
+
 namespace testing_support {
 
 inline bool RunningUnderWine() {
@@ -57,6 +59,16 @@ inline bool EmulatedByQemuUserMode() {
 #else
   return false;
 #endif
+}
+
+// Says that the current test is skipped, and why, in the words CTest reads as a skip
+// (gtest_discover_tests' SKIP_REGULAR_EXPRESSION); the test then returns. For a process
+// emulated by qemu in user mode, where GTEST_SKIP cannot serve: it makes a thread-local value
+// of GoogleTest's, whose first use in a Windows program starts a thread, and the process then
+// crashed there.
+inline void ReportSkipped(const char* reason) {
+  std::printf("[  SKIPPED ] %s\n", reason);
+  std::fflush(stdout);
 }
 
 }  // namespace testing_support
