@@ -139,8 +139,20 @@ struct Program {
 
   // The program's top-level windows with the given caption, visible or not, topmost first.
   std::vector<HWND> Windows(const std::wstring& caption) const {
-    Search search{Process.dwProcessId, caption, {}};
-    EnumWindows(CollectCaptioned, reinterpret_cast<LPARAM>(&search));
+    struct Search {
+      DWORD ProcessId;
+      std::wstring Caption;
+      std::vector<HWND> Found;
+      // Called by the system for each top-level window (stdcall on 32 bits).
+      static BOOL CALLBACK Collect(HWND w, LPARAM p) {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == s->ProcessId && TextOf(w) == s->Caption) s->Found.push_back(w);
+        return TRUE;
+      }
+    } search{Process.dwProcessId, caption, {}};
+    EnumWindows(Search::Collect, reinterpret_cast<LPARAM>(&search));
     return search.Found;
   }
 
@@ -149,21 +161,6 @@ struct Program {
     for (HWND w : Windows(caption))
       if (IsWindowVisible(w)) visible.push_back(w);
     return visible;
-  }
-
-  // What Windows() looks for, and what it found.
-  struct Search {
-    DWORD ProcessId;
-    std::wstring Caption;
-    std::vector<HWND> Found;
-  };
-
-  static BOOL CALLBACK CollectCaptioned(HWND w, LPARAM search) {
-    auto* s = reinterpret_cast<Search*>(search);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid == s->ProcessId && TextOf(w) == s->Caption) s->Found.push_back(w);
-    return TRUE;
   }
 
   // The box the program has open: a dialog of its process, captioned with its title.
