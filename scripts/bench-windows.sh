@@ -5,6 +5,10 @@
 # against the Windows API alone (Button2, Button1, the end of the program, memory per window),
 # the start-up of the shipped Orvex.exe against a bare Windows API program, and the soak.
 # Prints the figures with a verdict for each goal.
+# BENCH_ARCH=x86 measures the 32-bit build instead (the bench-windows-x86 preset, in
+# build/bench-windows-x86, Wine prefix build/wine-x86): every 32-bit process then runs under
+# qemu-i386 in user mode (scripts/wine32-setup.sh), so its figures are the emulator's, labelled
+# so, and say nothing of the program's speed on Windows.
 #   REPETITIONS=5 LARGE_REPETITIONS=3 STARTUP_RUNS=30 BUTTON2_SIZES=1000,10000,100000 \
 #     SOAK=1 SOAK_CYCLES=30000 SOAK_EVERY=1000 SOAK_FLOOR=1 SOAK_FLOOR_CYCLES=30000 \
 #     scripts/bench-windows.sh
@@ -23,15 +27,28 @@ cd "$(dirname "$0")/.." || exit 1
 
 scripts/deps.sh bench-windows || exit 1
 
-cmake --preset bench-windows-x64 >/dev/null || exit 1
-cmake --build --preset bench-windows-x64 -j"${BENCH_JOBS:-$(nproc)}" || exit 1
+arch=${BENCH_ARCH:-x64}
+case $arch in
+  x64) build=build/bench-windows label="" ;;
+  x86)
+    build=build/bench-windows-x86
+    label="EMULATED: the 32-bit build, every 32-bit process run by qemu-i386 in user mode under Wine; the emulator's figures, not Windows' own"
+    scripts/wine32-setup.sh || exit 1
+    PATH=$PWD/build/wine32/bin:$PATH
+    : "${WINEPREFIX:=$PWD/build/wine-x86}"
+    ;;
+  *) echo "bench-windows.sh: BENCH_ARCH is x64 or x86, not $arch" >&2; exit 2 ;;
+esac
+[ -z "$label" ] || echo "== $label"
 
-build=build/bench-windows
+cmake --preset "bench-windows-$arch" >/dev/null || exit 1
+cmake --build --preset "bench-windows-$arch" -j"${BENCH_JOBS:-$(nproc)}" || exit 1
+
 programs=$build/bench/windows
 results=$build/results
 mkdir -p "$results"
 rm -f "$results"/{summary.txt,results.json,bench.txt,startup.txt,soak.csv,soak.txt,soak-floor.csv,soak-floor.txt}
-export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}" WINEDEBUG=-all
+export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}" WINEDEBUG=-all PATH
 mkdir -p "$WINEPREFIX"
 
 # One Wine server serves a prefix, whatever display its programs were started for: while
@@ -109,10 +126,10 @@ if [ "${SOAK_FLOOR:-${SOAK:-1}}" = 1 ]; then
   echo "   ($((SECONDS - started)) s)"
 fi
 
-python3 - "$results" <<'EOF' | tee "$results/summary.txt"
+python3 - "$results" "$label" <<'EOF' | tee "$results/summary.txt"
 import json, os, re, sys
 
-folder = sys.argv[1]
+folder, label = sys.argv[1], sys.argv[2]
 def read(name):
     path = os.path.join(folder, name)
     return open(path, encoding="utf-8", errors="replace").read() if os.path.exists(path) else ""
@@ -225,6 +242,8 @@ if len(common) >= 2:
          f"{orvex_soak[end] - orvex_soak[start]:,} KiB - {floor_soak[end] - floor_soak[start]:,} "
          f"KiB = {beyond:,} KiB", f"<= {allowed:,.0f} KiB", beyond <= allowed)
 
+if label:
+    print("== " + label)
 print("== goals (medians)")
 for g in goals:
     print(f"{g['what']:58} {g['figure']:66} {g['goal']:14} {g['verdict']}".rstrip())
@@ -233,7 +252,7 @@ for line in soak:
 for line in read("soak-floor.txt").splitlines():
     if line.startswith(("cycles ", "growth ")):
         print("floor:", line)
-json.dump({"figures": figures, "goals": goals}, open(os.path.join(folder, "results.json"), "w"),
+json.dump({"emulated": bool(label), "note": label, "figures": figures, "goals": goals}, open(os.path.join(folder, "results.json"), "w"),
           indent=2)
 EOF
 exit $status

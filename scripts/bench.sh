@@ -5,7 +5,9 @@
 # the main window mapped) and the soak (bench/soak/Soak.cpp). Then it runs the Windows build's
 # measurements under Wine (scripts/bench-windows.sh) and plots both soaks in one image.
 # Prints the figures and a verdict for each goal of docs/performance.md.
-#   REPETITIONS=5 STARTUP_RUNS=40 SOAK_CYCLES=100000 WINDOWS=1 scripts/bench.sh
+# WINDOWS_X86=1 measures the 32-bit Windows build as well, emulated by qemu-i386 under Wine
+# (scripts/bench-windows.sh with BENCH_ARCH=x86): figures of the emulator, labelled so.
+#   REPETITIONS=5 STARTUP_RUNS=40 SOAK_CYCLES=100000 WINDOWS=1 WINDOWS_X86=0 scripts/bench.sh
 # Results go to build/bench/results/ (bench.json, startup.txt, startup-x11.txt, soak.csv,
 # soak.txt, summary.txt, soak.png); the Windows results to build/bench-windows/results/.
 set -euo pipefail
@@ -115,6 +117,10 @@ if [ "${WINDOWS:-1}" != 0 ]; then
   echo "== the Windows build, under Wine"
   scripts/bench-windows.sh
 fi
+if [ "${WINDOWS_X86:-0}" != 0 ]; then
+  echo "== the 32-bit Windows build, under Wine with qemu-i386 (emulated figures)"
+  BENCH_ARCH=x86 scripts/bench-windows.sh
+fi
 
 # Both soaks in one image (the Windows one and its floor where they ran).
 plots=("Linux, Qt offscreen=$results/soak.csv")
@@ -122,5 +128,7 @@ plots=("Linux, Qt offscreen=$results/soak.csv")
   plots+=("Windows x64, Wine=build/bench-windows/results/soak.csv")
 [ -f build/bench-windows/results/soak-floor.csv ] &&
   plots+=("Windows API alone, Wine=build/bench-windows/results/soak-floor.csv")
+[ "${WINDOWS_X86:-0}" != 0 ] && [ -f build/bench-windows-x86/results/soak.csv ] &&
+  plots+=("Windows x86, emulated by qemu-i386=build/bench-windows-x86/results/soak.csv")
 /usr/bin/python3 scripts/plot-soak.py "$results/soak.png" "${plots[@]}"
 echo "soak plot: $results/soak.png"

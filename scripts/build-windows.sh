@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds both Windows executables with Debian's mingw-w64 cross compilers, installing what is
-# missing first. The 32-bit build is the product; the 64-bit one is what the tests run under
-# wine64 (this machine's kernel runs no 32-bit code, so no i386 architecture is added).
+# missing first. The 32-bit build is the product; the tests run on both (scripts/test-windows.sh),
+# the 32-bit one emulated by qemu-i386, which scripts/wine32-setup.sh installs and prepares.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64

@@ -7,7 +7,7 @@ build=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libfontconfi
 run=(xvfb xauth qt6-wayland)
 bench=(libbenchmark-dev python3 python3-matplotlib xvfb xauth openbox x11-utils)
 # The Windows benchmarks need no Qt: their list stands alone.
-bench_windows=(cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64 wine wine64 xvfb
+bench_windows=(cmake g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64 wine wine64 xvfb
                fonts-wqy-microhei python3)
 # The desktops the tests run the program on, besides openbox, and a screen reader speaking into
 # its log.

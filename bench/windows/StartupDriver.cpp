@@ -36,25 +36,36 @@ using rounds::Program;
   std::exit(2);
 }
 
+// The system calls the enumeration callbacks below with its own calling convention (stdcall on
+// 32 bits): each is declared CALLBACK, as the system declares it.
+
+struct MainWindowSearch {
+  DWORD ProcessId;
+  HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindMainWindow(HWND w, LPARAM search) {
+  auto* s = reinterpret_cast<MainWindowSearch*>(search);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (pid == s->ProcessId && IsWindowVisible(w) && !GetWindow(w, GW_OWNER)) {
+    s->Found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The program's main window: a visible top-level window of its own, owned by none.
 HWND MainWindowOf(DWORD processId) {
-  struct Search {
-    DWORD ProcessId;
-    HWND Found = nullptr;
-  } search{processId};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == s->ProcessId && IsWindowVisible(w) && !GetWindow(w, GW_OWNER)) {
-          s->Found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  MainWindowSearch search{processId};
+  EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
   return search.Found;
+}
+
+BOOL CALLBACK NoteUnpaintedChild(HWND child, LPARAM pending) {
+  if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE))
+    *reinterpret_cast<bool*>(pending) = true;
+  return TRUE;
 }
 
 // Null when the window and each of its visible controls have been painted; else what is not.
@@ -62,14 +73,7 @@ const char* Unpainted(HWND window) {
   if (!IsWindowVisible(window)) return "the main window is not visible";
   if (GetUpdateRect(window, nullptr, FALSE)) return "the main window has an update region left";
   bool controlPending = false;
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM p) -> BOOL {
-        if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE))
-          *reinterpret_cast<bool*>(p) = true;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&controlPending));
+  EnumChildWindows(window, NoteUnpaintedChild, reinterpret_cast<LPARAM>(&controlPending));
   return controlPending ? "a control of the main window has an update region left" : nullptr;
 }
 

@@ -70,17 +70,19 @@ std::string Text(TSize s) { return std::to_string(s.cx) + "x" + std::to_string(s
 
 // Form1's window, its controls and their text as the row has them.
 void ExpectMainWindowAsIn(const ScaledForm& row) {
-  SCOPED_TRACE("at " + std::to_string(row.Dpi) + " dpi");
-  EXPECT_EQ(Text(ClientSize(Form1)), Text(row.MainClient));
+  // Each check names where it is rather than through SCOPED_TRACE, whose first use starts a
+  // thread in a Windows test program (see tests/support/TestMain.cpp).
+  const std::string at = "at " + std::to_string(row.Dpi) + " dpi";
+  EXPECT_EQ(Text(ClientSize(Form1)), Text(row.MainClient)) << at;
   const std::pair<TWinControl*, TRect> controls[] = {{Form1->Memo1, row.Memo1},
                                                      {Form1->Button1, row.Button1},
                                                      {Form1->Button2, row.Button2},
                                                      {Form1->Button3, row.Button3},
                                                      {Form1->Button4, row.Button4}};
   for (const auto& [control, expected] : controls) {
-    SCOPED_TRACE(forms::ToUtf8(control->Name()));
-    EXPECT_EQ(forms::Ws().Windows.GetBounds(control->Handle()), expected);
-    EXPECT_EQ(driver::CharacterHeight(control), row.CharacterHeight);
+    const std::string where = at + ", " + forms::ToUtf8(control->Name());
+    EXPECT_EQ(forms::Ws().Windows.GetBounds(control->Handle()), expected) << where;
+    EXPECT_EQ(driver::CharacterHeight(control), row.CharacterHeight) << where;
   }
 }
 

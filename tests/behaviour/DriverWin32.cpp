@@ -132,31 +132,32 @@ void Pump(HWND dialog = nullptr) {
   }
 }
 
+// The system calls the enumeration callbacks below with its own calling convention (stdcall on
+// 32 bits): each is declared CALLBACK, as the system declares it.
+
+BOOL CALLBACK FindOpenBox(HWND w, LPARAM found) {
+  if (IsWindowVisible(w) && IsWindowEnabled(w) && ClassOf(w) == u"#32770") {
+    *reinterpret_cast<HWND*>(found) = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The open box of this thread: a visible, enabled dialog (message box or task dialog).
 HWND OpenBox() {
   HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        if (IsWindowVisible(w) && IsWindowEnabled(w) && ClassOf(w) == u"#32770") {
-          *reinterpret_cast<HWND*>(p) = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), FindOpenBox, reinterpret_cast<LPARAM>(&found));
   return found;
+}
+
+BOOL CALLBACK CollectWindow(HWND w, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+  return TRUE;
 }
 
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> children;
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM p) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
+  EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&children));
   return children;
 }
 
@@ -166,17 +167,16 @@ bool IsPushButton(HWND w) {
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
+BOOL CALLBACK NoteEnabledForm(HWND w, LPARAM all) {
+  if (ControlOf(w) && IsWindowVisible(w) && IsWindowEnabled(w))
+    *reinterpret_cast<bool*>(all) = false;
+  return TRUE;
+}
+
 // Every top-level window of the core's is disabled while the box is open.
 bool OthersDisabled(HWND box) {
   bool all = true;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        if (ControlOf(w) && IsWindowVisible(w) && IsWindowEnabled(w))
-          *reinterpret_cast<bool*>(p) = false;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&all));
+  EnumThreadWindows(GetCurrentThreadId(), NoteEnabledForm, reinterpret_cast<LPARAM>(&all));
   return all && IsWindowEnabled(box);
 }
 
@@ -414,24 +414,28 @@ TRect WorkAreaOf(TCustomForm* form) {
   return {r.left, r.top, r.right, r.bottom};
 }
 
+namespace {
+
+// Called by the system for each monitor (stdcall on 32 bits): its work area, the primary first.
+BOOL CALLBACK CollectWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+  auto* found = reinterpret_cast<std::vector<TRect>*>(list);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(monitor, &info);
+  const RECT& r = info.rcWork;
+  const TRect area{r.left, r.top, r.right, r.bottom};
+  if (info.dwFlags & MONITORINFOF_PRIMARY)
+    found->insert(found->begin(), area);
+  else
+    found->push_back(area);
+  return TRUE;
+}
+
+}  // namespace
+
 std::vector<TRect> MonitorWorkAreas() {
   std::vector<TRect> areas;
-  EnumDisplayMonitors(
-      nullptr, nullptr,
-      [](HMONITOR monitor, HDC, LPRECT, LPARAM p) -> BOOL {
-        auto* found = reinterpret_cast<std::vector<TRect>*>(p);
-        MONITORINFO info{};
-        info.cbSize = sizeof info;
-        GetMonitorInfoW(monitor, &info);
-        const RECT& r = info.rcWork;
-        const TRect area{r.left, r.top, r.right, r.bottom};
-        if (info.dwFlags & MONITORINFOF_PRIMARY)
-          found->insert(found->begin(), area);
-        else
-          found->push_back(area);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&areas));
+  EnumDisplayMonitors(nullptr, nullptr, CollectWorkArea, reinterpret_cast<LPARAM>(&areas));
   return areas;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Dispatch.h"
 #include "Program.h"
+#include "Wine.h"
 
 TEST_F(ProgramTest, ClosingTheMainWindowEndsTheLoopButLeavesItOnScreen) {
   Open(Form1->Button3);
@@ -45,6 +46,10 @@ TEST(EndOfProgram, WindowsGoWithTheMainWindowWithoutCloseHandlersAndExitCodeIsZe
 }
 
 TEST(EndOfProgram, TwoThousandOpenWindowsAllGoWithTheMainWindow) {
+  if (testing_support::EmulatedByQemuUserMode())
+    return testing_support::ReportSkipped(
+        "under qemu's user mode the process of this run, with one thread, now and then waits "
+        "forever on a lock of Wine's X11 driver");
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunAndCloseWithWindowsOpen(2000), ::testing::ExitedWithCode(0), "");
 }

@@ -363,24 +363,25 @@ TEST_P(StartUpFailure, TheRunTimeBoxAndExitCode1) {
   std::set<std::uintptr_t> raisers;
 #endif
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.fault);
+    // Each check names its fault (no SCOPED_TRACE: see tests/support/TestMain.cpp).
     std::string output;
     const int code = RunStartWithFailure(c.fault, GetParam(), output);
     if (code == 4) GTEST_SKIP() << "the system here draws no such boxes: " << output;
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(code, 1) << c.fault;
     std::smatch found;
     const std::regex expected(header + "Exception " + c.className + " in module " + module +
                               " at ([0-9A-F]{" + digits + "})\\.\r\n" + c.message + "$");
     // What the toolkit itself writes to stderr comes first.
     if (!std::regex_search(output, found, expected)) {
-      ADD_FAILURE() << "the box read:\n" << output;
+      ADD_FAILURE() << c.fault << ": the box read:\n" << output;
       continue;
     }
 #ifdef _WIN32
     const std::uintptr_t address = std::stoull(found[1].str(), nullptr, 16);
-    EXPECT_LT(address, image.Size()) << "the address is outside the module's image";
+    EXPECT_LT(address, image.Size()) << c.fault << ": the address is outside the module's image";
     const auto raiser = image.CallEndingAt(address);
-    EXPECT_TRUE(raiser.has_value()) << std::hex << address << " does not follow a call";
+    EXPECT_TRUE(raiser.has_value())
+        << c.fault << ": " << std::hex << address << " does not follow a call";
     if (raiser) raisers.insert(*raiser);
 #endif
   }

@@ -128,19 +128,21 @@ bool FaceHas(HFONT font, const String& text) {
   return true;
 }
 
+// The system calls the enumeration callbacks below with its own calling convention (stdcall on
+// 32 bits): each is declared CALLBACK, as the system declares it.
+
+int CALLBACK CollectFaceName(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM list) {
+  reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(font->lfFaceName);
+  return 1;
+}
+
 // The faces Wine reaches, by name.
 std::vector<std::wstring> FaceNames() {
   std::vector<std::wstring> names;
   const HDC dc = GetDC(nullptr);
   LOGFONTW query{};
   query.lfCharSet = DEFAULT_CHARSET;
-  EnumFontFamiliesExW(
-      dc, &query,
-      [](const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM list) -> int {
-        reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(font->lfFaceName);
-        return 1;
-      },
-      reinterpret_cast<LPARAM>(&names), 0);
+  EnumFontFamiliesExW(dc, &query, CollectFaceName, reinterpret_cast<LPARAM>(&names), 0);
   ReleaseDC(nullptr, dc);
   return names;
 }
@@ -162,37 +164,33 @@ Ink DrawnBySystem(const wchar_t* face, const String& text) {
   return canvas.InkOnIt();
 }
 
+BOOL CALLBACK FindVisibleDialog(HWND w, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(w, name, 16);
+  if (IsWindowVisible(w) && lstrcmpW(name, L"#32770") == 0) {
+    *reinterpret_cast<HWND*>(found) = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindTextStatic(HWND w, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(w, name, 16);
+  if (lstrcmpiW(name, L"Static") == 0 &&
+      (GetWindowLongPtrW(w, GWL_STYLE) & SS_TYPEMASK) != SS_ICON && GetWindowTextLengthW(w) > 0) {
+    *reinterpret_cast<HWND*>(found) = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The open box's text control.
 HWND OpenBoxText() {
   HWND box = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM found) -> BOOL {
-        wchar_t name[16] = {};
-        GetClassNameW(w, name, 16);
-        if (IsWindowVisible(w) && lstrcmpW(name, L"#32770") == 0) {
-          *reinterpret_cast<HWND*>(found) = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&box));
+  EnumThreadWindows(GetCurrentThreadId(), FindVisibleDialog, reinterpret_cast<LPARAM>(&box));
   HWND text = nullptr;
-  if (box)
-    EnumChildWindows(
-        box,
-        [](HWND w, LPARAM found) -> BOOL {
-          wchar_t name[16] = {};
-          GetClassNameW(w, name, 16);
-          if (lstrcmpiW(name, L"Static") == 0 &&
-              (GetWindowLongPtrW(w, GWL_STYLE) & SS_TYPEMASK) != SS_ICON &&
-              GetWindowTextLengthW(w) > 0) {
-            *reinterpret_cast<HWND*>(found) = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&text));
+  if (box) EnumChildWindows(box, FindTextStatic, reinterpret_cast<LPARAM>(&text));
   return text;
 }
 

@@ -37,12 +37,13 @@ TEST_F(ProgramTest, StartsWithTheMainWindowOnlyAsDesigned) {
       {Form1->Button4, Bounds(320, 159, 75, 25), u"Button4"},
   };
   for (const Expected& e : controls) {
-    SCOPED_TRACE(forms::ToUtf8(e.text));
-    EXPECT_EQ(BoundsOf(e.control), e.bounds);
+    // Named in each check (no SCOPED_TRACE: see tests/support/TestMain.cpp).
+    const std::string name = forms::ToUtf8(e.text);
+    EXPECT_EQ(BoundsOf(e.control), e.bounds) << name;
     const forms::Handle h = e.control->Handle();
-    EXPECT_EQ(forms::Ws().Controls.Text(h), e.text);
+    EXPECT_EQ(forms::Ws().Controls.Text(h), e.text) << name;
     // Characters 11 pixels high at the 96 dpi the suites run at, whatever the face's leading.
-    EXPECT_EQ(driver::CharacterHeight(e.control), 11);
+    EXPECT_EQ(driver::CharacterHeight(e.control), 11) << name;
   }
 }
 

@@ -156,11 +156,13 @@ protected:
 TEST_P(RandomWalk, MatchesTheModelAfterEveryStep) {
   const int steps = StepsFromEnvironment();
   for (int step = 0; step < steps; ++step) {
-    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", step " + std::to_string(step));
+    // Where the walk failed, told once it has (no SCOPED_TRACE: see tests/support/TestMain.cpp).
     Step();
-    if (HasFatalFailure() || HasFailure()) return;
-    CheckWindows();
-    if (HasFatalFailure() || HasFailure()) return;
+    if (!HasFailure()) CheckWindows();
+    if (HasFailure()) {
+      ADD_FAILURE() << "the walk failed at seed " << GetParam() << ", step " << step;
+      return;
+    }
   }
   // The report holds every entry, stale ones included.
   Open(Form1->Button2);

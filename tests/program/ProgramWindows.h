@@ -65,16 +65,16 @@ inline std::string Utf8(const std::wstring& text) {
   return utf8;
 }
 
+// Called by the system for each window it enumerates (stdcall on 32 bits, as it declares it).
+inline BOOL CALLBACK CollectWindow(HWND w, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+  return TRUE;
+}
+
 // The child windows, in the order the system keeps them.
 inline std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> found;
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM p) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
@@ -143,16 +143,16 @@ struct Program {
       DWORD ProcessId;
       std::wstring Caption;
       std::vector<HWND> Found;
+      // Called by the system for each top-level window (stdcall on 32 bits).
+      static BOOL CALLBACK Collect(HWND w, LPARAM p) {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == s->ProcessId && TextOf(w) == s->Caption) s->Found.push_back(w);
+        return TRUE;
+      }
     } search{Process.dwProcessId, caption, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          if (pid == s->ProcessId && TextOf(w) == s->Caption) s->Found.push_back(w);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(Search::Collect, reinterpret_cast<LPARAM>(&search));
     return search.Found;
   }
 
