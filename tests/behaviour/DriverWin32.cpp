@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
+#include "WindowTree.h"
 #include "Faults.h"
 #include "Win32Testing.h"
 #include "Win32WidgetSet.h"
@@ -150,16 +151,7 @@ HWND OpenBox() {
   return found;
 }
 
-BOOL CALLBACK CollectWindow(HWND w, LPARAM list) {
-  reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-  return TRUE;
-}
-
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&children));
-  return children;
-}
+using testing_support::Children;
 
 bool IsPushButton(HWND w) {
   if (ClassOf(w) != u"Button") return false;

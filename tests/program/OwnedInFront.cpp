@@ -28,16 +28,10 @@ HWND gForm1 = nullptr;
 
 std::vector<HWND> Form2s() { return gProgram.VisibleWindows(L"Form2"); }
 
-BOOL CALLBACK Collect(HWND window, LPARAM list) {
-  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-  return TRUE;
-}
-
 // The program's visible windows from the top down, named by caption, "Form1" marked; and the
 // number of Form2s below Form1.
 std::string Stacking(int* behind = nullptr) {
-  std::vector<HWND> order;
-  EnumWindows(Collect, reinterpret_cast<LPARAM>(&order));
+  const std::vector<HWND> order = testing_support::TopLevelWindows();
   std::string text;
   bool form1Seen = false;
   int below = 0;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "WindowTree.h"
+
 namespace program {
 
 inline int gFailures = 0;
@@ -65,18 +67,7 @@ inline std::string Utf8(const std::wstring& text) {
   return utf8;
 }
 
-// Called by the system for each window it enumerates (stdcall on 32 bits, as it declares it).
-inline BOOL CALLBACK CollectWindow(HWND w, LPARAM list) {
-  reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-  return TRUE;
-}
-
-// The child windows, in the order the system keeps them.
-inline std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> found;
-  EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+using testing_support::Children;
 
 // The visible child window with the given text, or null.
 inline HWND Child(HWND parent, const std::wstring& text) {
