@@ -38,18 +38,19 @@ class ThreadsUnderEmulation : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     InterlockedExchange(&gThreadsStarted, 0);
   }
-  // The words CTest reads as a skip (gtest_discover_tests' SKIP_REGULAR_EXPRESSION), said of a
-  // test that passed only: a failure stays a failure.
+  // Said of a test that passed only, in the words CTest reads as a skip: a failure stays a
+  // failure.
   void OnTestEnd(const ::testing::TestInfo& test) override {
     const LONG started = InterlockedExchange(&gThreadsStarted, 0);
     if (started == 0 || !test.result()->Passed() || test.result()->Skipped() ||
         !testing_support::EmulatedByQemuUserMode())
       return;
-    std::printf(
-        "[  SKIPPED ] %s.%s: its process started %ld more thread(s), which qemu's user "
-        "mode does not run soundly; its pass here proves nothing\n",
-        test.test_suite_name(), test.name(), static_cast<long>(started));
-    std::fflush(stdout);
+    char reason[512];
+    std::snprintf(reason, sizeof reason,
+                  "%s.%s: its process started %ld more thread(s), which qemu's user mode does "
+                  "not run soundly; its pass here proves nothing",
+                  test.test_suite_name(), test.name(), static_cast<long>(started));
+    testing_support::ReportSkipped(reason);
   }
 };
 
