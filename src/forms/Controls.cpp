@@ -67,11 +67,23 @@ void TWinControl::SetText(const String& text) {
 }
 
 void TWinControl::BeforeDestruction() {
-  if (FHandle) {
-    Ws().Windows.DestroyHandle(FHandle);
-    FHandle = nullptr;
-    FPlaced.reset();
+  if (!FHandle) return;
+  // A native window takes the controls inside it with it, at a fraction of the cost of
+  // destroying each of them first: a control whose parent goes too leaves its native control
+  // to the parent's, which goes once every owned control has let go. No event reaches it in
+  // between: its form is already letting go.
+  if (Parent() && Parent()->LettingGo() && Parent()->FHandle) {
+    ForgetHandles();
+    return;
   }
+  Ws().Windows.DestroyHandle(FHandle);
+  ForgetHandles();
+}
+
+void TWinControl::ForgetHandles() {
+  FHandle = nullptr;
+  FPlaced.reset();
+  for (TWinControl* c : FControls) c->ForgetHandles();
 }
 
 forms::Handle TWinControl::CreateControlHandle(forms::Handle) { return nullptr; }

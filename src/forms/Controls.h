@@ -108,6 +108,8 @@ private:
   friend class TControl;
   const std::uint64_t FId;
   forms::Handle FHandle = nullptr;
+  // This control's native control and those inside it are gone with a parent's.
+  void ForgetHandles();
   // Where the native control was last put, so that laying out again moves only what changed.
   std::optional<TRect> FPlaced;
   std::vector<TWinControl*> FControls;

@@ -19,7 +19,8 @@ class Windows {
 public:
   virtual ~Windows() = default;
   virtual Handle CreateForm(TWinControl* control, Handle ownerWindow) = 0;
-  // A form or a control, with every control inside it.
+  // A form or a control, with every control inside it and whatever the backend keeps for
+  // each of them: the core destroys a form's controls only through their form's.
   virtual void DestroyHandle(Handle handle) = 0;
   virtual void SetBounds(Handle control, const TRect& bounds) = 0;
   virtual TRect GetBounds(Handle handle) = 0;

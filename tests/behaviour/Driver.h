@@ -79,6 +79,8 @@ TWinControl* FocusedControl();
 // The form whose window is active, if it is one of the core's.
 TCustomForm* ActiveWindowForm();
 bool IsOnScreen(TCustomForm* form);
+// Whether the window system still has the native window or control of that handle.
+bool NativeExists(forms::Handle handle);
 // Whether the first form's window stands in front of the second's in the window system's
 // stacking order; nothing where the platform keeps no such order (Qt's offscreen platform).
 std::optional<bool> InFrontOf(TCustomForm* front, TCustomForm* behind);

@@ -341,6 +341,10 @@ TCustomForm* ActiveWindowForm() {
 
 bool IsOnScreen(TCustomForm* form) { return WidgetOf(form->Handle())->isVisible(); }
 
+bool NativeExists(forms::Handle handle) {
+  return QApplication::allWidgets().contains(WidgetOf(handle));
+}
+
 std::optional<bool> InFrontOf(TCustomForm* front, TCustomForm* behind) {
   // The window manager's stacking order of its clients, bottom to top.
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -388,6 +388,8 @@ TCustomForm* ActiveWindowForm() { return dynamic_cast<TCustomForm*>(ControlOf(Ge
 
 bool IsOnScreen(TCustomForm* form) { return IsWindowVisible(HwndOf(form->Handle())); }
 
+bool NativeExists(forms::Handle handle) { return IsWindow(HwndOf(handle)) != FALSE; }
+
 std::optional<bool> InFrontOf(TCustomForm* front, TCustomForm* behind) {
   // The z-order from the top down: the first of the two met stands in front.
   const HWND f = HwndOf(front->Handle()), b = HwndOf(behind->Handle());

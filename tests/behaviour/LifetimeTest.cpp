@@ -13,7 +13,8 @@
 namespace {
 
 // A form and a control that do nothing on their own destruction but note whether their
-// native windows still existed then.
+// native windows still existed then. Both go in the end, the button's with the form's window
+// or alone.
 struct ProbeButton : TButton {
   using TButton::TButton;
   ~ProbeButton() override { *HandleLeft = Handle() != nullptr; }
@@ -38,6 +39,8 @@ class NativeWindows : public ProgramTest, public ::testing::WithParamInterface<E
 TEST_P(NativeWindows, GoBeforeTheDestructorsOfTheirObjects) {
   bool formHandleLeft = false;
   bool buttonHandleLeft = false;
+  forms::Handle formWindow = nullptr;
+  forms::Handle buttonControl = nullptr;
   {
     TComponent owner(nullptr);
     auto* form = new ProbeForm(&owner);
@@ -46,6 +49,8 @@ TEST_P(NativeWindows, GoBeforeTheDestructorsOfTheirObjects) {
     button->SetParent(form);
     button->HandleLeft = &buttonHandleLeft;
     ASSERT_NE(button->Handle(), nullptr);
+    formWindow = form->Handle();
+    buttonControl = button->Handle();
     const std::uint64_t id = form->Id();
     switch (GetParam()) {
       case Ending::FreeForm: form->Free(); break;
@@ -55,9 +60,16 @@ TEST_P(NativeWindows, GoBeforeTheDestructorsOfTheirObjects) {
                           "the released form to be destroyed");
         break;
       case Ending::FormOwnerFreed: break;  // the owner goes at the end of the block
-      case Ending::FreeButton: button->Free(); break;
+      case Ending::FreeButton:
+        button->Free();
+        EXPECT_FALSE(driver::NativeExists(buttonControl))
+            << "the button freed alone left its control";
+        EXPECT_TRUE(driver::NativeExists(formWindow)) << "the button took its window with it";
+        break;
     }
   }
+  EXPECT_FALSE(driver::NativeExists(formWindow)) << "the form's native window outlived it";
+  EXPECT_FALSE(driver::NativeExists(buttonControl)) << "the button's native control outlived it";
   EXPECT_FALSE(formHandleLeft) << "the form's destructor ran while its native window existed";
   EXPECT_FALSE(buttonHandleLeft) << "the button's destructor ran while its native control existed";
 }

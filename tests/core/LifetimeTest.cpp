@@ -1,7 +1,10 @@
 // Closing and releasing forms, on the window system in memory: a release names its form by
 // id, waits for the form's protectors, and destroys the form once however often it is asked.
+#include <cstddef>
+
 #include "Dialogs.h"
 #include "NullForms.h"
+#include "StdCtrls.h"
 
 namespace {
 
@@ -73,4 +76,21 @@ TEST_F(NullForms, AFormWithoutCloseHandlerIsHiddenNotDestroyed) {
   forms::null::RunUntilIdle();
   ASSERT_TRUE(Alive(form->Id()));
   EXPECT_FALSE(forms::null::Of(form).Visible);
+}
+
+TEST_F(NullForms, NativeControlsGoWithTheirControlOrWithTheirWindow) {
+  const auto& windows = forms::null::TheScreen().Windows;
+  const std::size_t before = windows.size();
+  TThreeControls* form = Shown();
+  // A control on the form that something else owns: it outlives the form's window.
+  TComponent elsewhere(nullptr);
+  auto* stray = new TButton(&elsewhere);
+  stray->SetParent(form);
+  ASSERT_NE(stray->Handle(), nullptr);
+  const std::size_t shown = windows.size();
+  form->B->Free();
+  EXPECT_EQ(windows.size(), shown - 1) << "a control freed alone left its native control";
+  form->Free();
+  EXPECT_EQ(windows.size(), before) << "native controls outlived their window";
+  EXPECT_EQ(stray->Handle(), nullptr) << "a control kept the handle of a native control gone";
 }

@@ -2,6 +2,8 @@
 #include "Controls.h"
 #include "NullUser.h"
 
+#include <vector>
+
 namespace forms::null {
 
 namespace {
@@ -19,14 +21,17 @@ public:
     const Window* window = Find(handle);
     if (!window) return;
     const std::uint64_t id = window->Id;
-    for (auto it = screen.Windows.begin(); it != screen.Windows.end();) {
-      if (it->second->Parent == id && it->second->Kind)
-        it = screen.Windows.erase(it);
-      else
-        ++it;
-    }
-    if (screen.Focused == id || !screen.Windows.contains(screen.Focused)) screen.Focused = 0;
+    Erase(screen, id);
+    if (!screen.Windows.contains(screen.Focused)) screen.Focused = 0;
     if (screen.Active == id) screen.Active = 0;
+  }
+
+  // The window and the controls inside it, at any depth; owned windows stay.
+  static void Erase(Screen& screen, std::uint64_t id) {
+    std::vector<std::uint64_t> inside;
+    for (const auto& [childId, child] : screen.Windows)
+      if (child->Parent == id && child->Kind) inside.push_back(childId);
+    for (const std::uint64_t childId : inside) Erase(screen, childId);
     screen.Windows.erase(id);
   }
 

@@ -217,6 +217,8 @@ public:
 
   void DestroyHandle(Handle handle) override {
     QWidget* widget = WidgetOf(handle);
+    // Qt deletes the widgets inside it with it.
+    for (QWidget* inside : widget->findChildren<QWidget*>()) Backend().Bridge().Unwatch(inside);
     Backend().Bridge().Unwatch(widget);
     Backend().Screens().Unwatch(widget);
     delete widget;

@@ -184,7 +184,8 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (events::KeyUp(control, ToKey(wParam), CurrentShift())) return 0;
       break;
     case WM_SETFOCUS: events::FocusIn(control); break;
-    case WM_NCDESTROY:
+    case WM_NCDESTROY:  // destroyed alone or with its window
+      ws.ForgetAnnotations(window);
       ws.ForgetFont(window);
       gNatives.erase(window);
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
