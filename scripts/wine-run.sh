@@ -11,7 +11,8 @@
 # characters.
 # Each step of a preparation has a deadline (ORVEX_WINE_DEADLINE seconds, 300 by default; 120
 # for the prefix's Wine server to end) and a checked status: one that fails says so, with the
-# end of its output, and this exits 1.
+# end of its output and of Wine's errors and unimplemented calls (ORVEX_WINE_PREPARE_DEBUG, a
+# WINEDEBUG, to choose others), and this exits 1.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 : "${WINEPREFIX:=$root/build/wine}"
@@ -26,7 +27,10 @@ step() {  # what it does, the deadline in seconds, then the command
   shift 2
   echo "$ $*" >>"$log"
   status=0
-  timeout -k 10 "$limit" "$@" >>"$log" 2>&1 </dev/null || status=$?
+  # Wine's own errors go to the log too, so that a failure that prints nothing else still
+  # says something.
+  WINEDEBUG=${ORVEX_WINE_PREPARE_DEBUG:-err+all,fixme+all} \
+    timeout -k 10 "$limit" "$@" >>"$log" 2>&1 </dev/null || status=$?
   [ "$status" -eq 0 ] && return 0
   if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     echo "wine-run.sh: $what did not end within $limit s ($WINEPREFIX)" >&2
