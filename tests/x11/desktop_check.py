@@ -11,7 +11,8 @@
 #   area (_NET_CLIENT_LIST_STACKING);
 # - "Form1" is the task list's only entry with two Form2 and Button4's box open;
 # - the box offers close and move, and neither minimise, maximise, fullscreen nor resize;
-# - Button4's box is centred in the work area, frame included, 20 times in a row (2 px);
+# - Button4's box comes to stand centred in the work area, frame included, 20 times in a row
+#   (2 px);
 # - a Form2 minimised on its own is brought back from the task list;
 # - Form1 minimised takes its Form2 along, and restored brings them back where they were;
 # - Alt+F4 on Form1 ends the program with exit code 0.
@@ -346,15 +347,28 @@ for n in range(1, BOXES + 1):
         len(named("Orvex")) == 1 and active() == named("Orvex")[0] and
         frame(named("Orvex")[0]) is not None, f"{len(named('Orvex'))} boxes"))
     box = named("Orvex")[0]
-    bx, by, bw, bh = frame(box)
-    wx, wy, ww, wh = work_area()
-    dx, dy = bx - (wx + (ww - bw) / 2), by - (wy + (wh - bh) / 2)
-    offsets.append((round(dx), round(dy)))
-    if abs(dx) <= TOLERANCE and abs(dy) <= TOLERANCE:
-        centred += 1
-    else:
-        print(f"-- box {n} off centre by {dx:+.0f},{dy:+.0f}: frame {bx},{by} {bw}x{bh} "
-              f"in the work area {wx},{wy} {ww}x{wh}")
+
+    def off_centre():
+        bx, by, bw, bh = frame(box)
+        wx, wy, ww, wh = work_area()
+        dx, dy = round(bx - (wx + (ww - bw) / 2)), round(by - (wy + (wh - bh) / 2))
+        where = f"off centre by {dx:+},{dy:+}: frame {bx},{by} {bw}x{bh} in the work area " \
+                f"{wx},{wy} {ww}x{wh}"
+        return abs(dx) <= TOLERANCE and abs(dy) <= TOLERANCE, (dx, dy, where)
+
+    # A window manager may still be framing the box as it activates it, and the program then
+    # places it again: what counts is where it comes to stand.
+    centred_now, (_, _, where) = off_centre()
+    if not centred_now:
+        print(f"-- box {n} as it was activated: {where}")
+    placed = await_(f"box {n} centred in the work area, frame included ({TOLERANCE} px)",
+                    off_centre, soft=True)
+    offsets.append(placed[:2] if placed else off_centre()[1][:2])
+    if placed is None:  # the failure is counted; the next boxes would only wait as long again
+        keys("Return")
+        await_(f"box {n} gone", lambda: (not named("Orvex"), f"{len(named('Orvex'))} boxes"))
+        break
+    centred += 1
     if n == 1:
         print("-- with two Form2 and the box open, the task list:", listed())
         if listed() != ["Form1"]:
@@ -375,8 +389,6 @@ for n in range(1, BOXES + 1):
     if n < BOXES:
         keys("space")
 print(f"-- boxes centred: {centred} of {BOXES}; offsets {offsets}")
-if centred != BOXES:
-    fail(f"{BOXES - centred} of {BOXES} boxes off centre")
 
 # A Form2 minimised on its own (the request its frame's minimise button makes) must be found
 # again: from its own entry in the task list, or else from Form1's entry, clicked while the
