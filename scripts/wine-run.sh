@@ -19,28 +19,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 : "${WINEDEBUG:=-all}"
 export WINEPREFIX WINEDEBUG
 deadline=${ORVEX_WINE_DEADLINE:-300}
-log=$WINEPREFIX/.orvex-prepare.log
-# Runs one step of a preparation with a deadline, its output in the log; fails naming it.
-step() {  # what it does, the deadline in seconds, then the command
-  what=$1
-  limit=$2
-  shift 2
-  echo "$ $*" >>"$log"
-  status=0
-  # Wine's own errors go to the log too, so that a failure that prints nothing else still
-  # says something.
-  WINEDEBUG=${ORVEX_WINE_PREPARE_DEBUG:-err+all,fixme+all} \
-    timeout -k 10 "$limit" "$@" >>"$log" 2>&1 </dev/null || status=$?
-  [ "$status" -eq 0 ] && return 0
-  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    echo "wine-run.sh: $what did not end within $limit s ($WINEPREFIX)" >&2
-  else
-    echo "wine-run.sh: $what failed with exit status $status ($WINEPREFIX)" >&2
-  fi
-  echo "wine-run.sh: the end of its output ($log):" >&2
-  tail -n 20 "$log" | sed 's/^/  | /' >&2
-  exit 1
-}
+. "$root/scripts/step.sh"
+step_me=wine-run.sh
+step_log=$WINEPREFIX/.orvex-prepare.log
+step_append=1
+step_where=$WINEPREFIX
 # No Mono or Gecko installer prompts: the program needs neither.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
@@ -59,6 +42,10 @@ if [ -f "$WINEPREFIX/.orvex-fontconfig" ]; then
   FONTCONFIG_FILE=$(cat "$WINEPREFIX/.orvex-fontconfig")
   export FONTCONFIG_FILE
 fi
+# Wine's own errors go to the preparation's log too, so that a step that fails without a word
+# of its own still says something.
+run_debug=$WINEDEBUG
+WINEDEBUG=${ORVEX_WINE_PREPARE_DEBUG:-err+all,fixme+all}
 if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
   step "making the prefix (wineboot -i)" "$deadline" wineboot -i
   step "setting the virtual desktop" "$deadline" \
@@ -89,4 +76,5 @@ if [ -n "${ORVEX_WINE_DPI:-}" ] &&
   done
   echo "$ORVEX_WINE_DPI" >"$WINEPREFIX/.orvex-dpi"
 fi
+WINEDEBUG=$run_debug
 exec wine "$@"

@@ -32,23 +32,10 @@ apt_deadline=1200  # one apt-get run, dpkg's lock included (900 s of it)
 log=$(mktemp /tmp/orvex-wine32-setup.XXXXXX) || exit 1
 trap 'rm -f "$log"' EXIT
 
-# Runs one step with a deadline, its output in the log; on failure says which step failed,
-# with the end of its output, and exits.
-step() {  # what it does, the deadline in seconds, then the command
-  local what=$1 limit=$2 status=0
-  shift 2
-  : >"$log"
-  timeout -k 10 "$limit" "$@" >"$log" 2>&1 </dev/null || status=$?
-  [ "$status" -eq 0 ] && return 0
-  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    echo "$me: $what did not end within $limit s" >&2
-  else
-    echo "$me: $what failed (exit status $status)" >&2
-  fi
-  echo "$me: the end of its output:" >&2
-  tail -n 30 "$log" | sed 's/^/  | /' >&2
-  exit 1
-}
+. scripts/step.sh
+step_me=$me
+step_log=$log
+step_tail=30
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)

@@ -13,34 +13,24 @@ shift
 export WINEDLLOVERRIDES="mscoree,mshtml="
 deadline=${ORVEX_WINE_DEADLINE:-300}  # seconds for each step of the preparation
 log=$(mktemp /tmp/orvex-without-desktop.XXXXXX) || exit 1
-# Runs one step with the deadline, its output in the log; fails naming it, with that output.
-step() {  # what it does, then the command
-  local what=$1 status=0
-  shift
-  timeout -k 10 "$deadline" "$@" >"$log" 2>&1 </dev/null || status=$?
-  [ "$status" -eq 0 ] && return 0
-  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    echo "without-virtual-desktop.sh: $what did not end within $deadline s ($WINEPREFIX)"
-  else
-    echo "without-virtual-desktop.sh: $what failed with exit status $status ($WINEPREFIX)"
-  fi
-  tail -n 20 "$log" | sed 's/^/  | /'
-  exit 1
-}
+. "$(dirname "$0")/../../scripts/step.sh"
+step_me=without-virtual-desktop.sh
+step_log=$log
+step_where=$WINEPREFIX
 trap 'timeout -k 5 60 wineserver -k 2>/dev/null; rm -f "$log"' EXIT
 if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
   mkdir -p "$WINEPREFIX"
-  step "making the prefix (wineboot -i)" wineboot -i
+  step "making the prefix (wineboot -i)" "$deadline" wineboot -i
   # The prefix is on disk once its server, started by wineboot, has ended.
-  step "the end of the prefix's Wine server (wineserver -w)" wineserver -w
+  step "the end of the prefix's Wine server (wineserver -w)" "$deadline" wineserver -w
   touch "$WINEPREFIX/.orvex-ready"
 fi
-step "starting a persistent Wine server (wineserver -p)" wineserver -p
+step "starting a persistent Wine server (wineserver -p)" "$deadline" wineserver -p
 # Whatever the prefix holds, no virtual desktop (a fresh prefix has none): the value is set
 # first so that its removal has to succeed. These first programs also bring up the prefix's
 # services, away from the output of the program under test.
-step "naming a virtual desktop, to be removed" \
+step "naming a virtual desktop, to be removed" "$deadline" \
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Orvex /f
-step "removing the virtual desktop" \
+step "removing the virtual desktop" "$deadline" \
   wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f
 wine "$@"
