@@ -19,7 +19,8 @@ program=""
 cleanup() {
   [ -n "$program" ] || return 0
   kill "$program" 2>/dev/null
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  WINEPREFIX=$prefix timeout -k 5 60 wineserver -k 2>/dev/null
+  kill -KILL "$program" 2>/dev/null  # whatever the server's end left, so that the wait ends
   wait "$program" 2>/dev/null
 }
 trap cleanup EXIT
