@@ -18,12 +18,17 @@ __attribute__((used, visibility("default"))) const char* __lsan_default_options(
 }
 
 // Caches that system libraries keep for the life of the process and never free (GLib's are
-// GTK's platform theme's), and the protocol objects that Qt's Wayland platform leaves to the
-// end of the process.
+// GTK's platform theme's), the protocol objects that Qt's Wayland platform leaves to the end of
+// the process, and what Mesa's EGL and the graphics driver it loads keep from their start-up
+// to the end of the process (Qt's Wayland platform starts them to learn whether a window may
+// draw its own frame; the program draws nothing through them). Each entry names a library: an
+// allocation is set aside only when that library's code is on its stack, which the program's
+// own allocations never have.
 __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
          "leak:libdbus-1.so\n"
          "leak:libglib-2.0.so\n"
-         "leak:libwayland-client.so\n";
+         "leak:libwayland-client.so\n"
+         "leak:libEGL_mesa.so\n";
 }
 }

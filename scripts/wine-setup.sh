@@ -85,6 +85,25 @@ serve_prefix() {  # prefix, then NAME=VALUE ...
   prepare_prefix "$@" && await_server_end "$1" && start_server "$1" && prepare_prefix "$@"
 }
 
+# Serves the three prefixes one build's suite runs in (see tests/behaviour/win32.cmake): the
+# default one, one at 144 dpi, and one with no face with Chinese characters in reach. For x86,
+# first makes the 32-bit loaders (scripts/wine32-setup.sh), through which the prefixes are
+# made: WoW64 prefixes, whose syswow64 the 32-bit system fills.
+serve_build() {  # x64 or x86
+  case $1 in
+    x64) serve_prefixes "$PWD/build/windows-x64" "$PWD/build/wine" ;;
+    x86) scripts/wine32-setup.sh &&
+      PATH=$PWD/build/wine32/bin:$PATH serve_prefixes "$PWD/build/windows-x86" "$PWD/build/wine-x86" ;;
+    *) setup_failed "no Windows build called '$1'" ;;
+  esac
+}
+serve_prefixes() {  # the build's folder, the prefixes' common start
+  local without_cjk=$1/tests/behaviour/without-system-cjk.conf
+  serve_prefix "$2" &&
+    serve_prefix "$2-144" ORVEX_WINE_DPI=144 ORVEX_WINE_FONTCONFIG="$without_cjk" &&
+    serve_prefix "$2-without-cjk" ORVEX_WINE_FONTCONFIG="$without_cjk"
+}
+
 # Ends every served prefix's server and the X server; a trap on EXIT calls it.
 end_wine() {
   local prefix

@@ -116,12 +116,14 @@ program = subprocess.Popen([exe])
 processes.append(program)
 await_phrases("Orvex started", ["Form1 frame", "Memo1 text"])
 # The road: what is pressed (keys, or a window activated from its entry), and what Orca says
-# then, in order.
+# then, in order. One focus move a step: Orca speaks a focus only if it is still there when
+# Orca comes to it, so a second key pressed before the first was spoken may rightly leave the
+# first unsaid, as it does for a person who presses Shift+Tab twice quickly.
 road = [(["Tab"], f"Tab onto {name}", [f"{name} push button"])
         for name in ("Button1", "Button2", "Button3", "Button4")] + [
     (["Tab"], "Tab round to the memo", ["Memo1 text"]),
-    (["shift+Tab", "shift+Tab"], "Shift+Tab back to Button3",
-     ["Button4 push button", "Button3 push button"]),
+    (["shift+Tab"], "Shift+Tab back to Button4", ["Button4 push button"]),
+    (["shift+Tab"], "Shift+Tab back to Button3", ["Button3 push button"]),
     (["Return"], "Enter on Button3", ["Form2 frame", "Button1 push button"]),
     ("Form1", "Form1 from its task-list entry", ["Form1 frame", "Button3 push button"]),
     (["Tab"], "Tab onto Button4", ["Button4 push button"]),
@@ -131,8 +133,8 @@ road = [(["Tab"], f"Tab onto {name}", [f"{name} push button"])
     (["space"], "Space on the Form2's button, closing it", ["Form1 frame", "Button4 push button"]),
     (["space"], "Space on Button4", ["alert Orvex", "假", "OK push button"]),
     (["Escape"], "Escape on the box", ["Form1 frame", "Button4 push button"]),
-    (["shift+Tab", "shift+Tab"], "Shift+Tab onto Button2",
-     ["Button3 push button", "Button2 push button"]),
+    (["shift+Tab"], "Shift+Tab onto Button3", ["Button3 push button"]),
+    (["shift+Tab"], "Shift+Tab onto Button2", ["Button2 push button"]),
 ]
 for press, step, phrases in road:
     if isinstance(press, str):
