@@ -46,6 +46,12 @@ fi
 # of its own still says something.
 run_debug=$WINEDEBUG
 WINEDEBUG=${ORVEX_WINE_PREPARE_DEBUG:-err+all,fixme+all}
+# No automatic debugger while the prefix is prepared: a Wine helper that crashes then (as an
+# emulated 32-bit helper with threads can under qemu-i386) would start winedbg, which waits
+# for ever under emulation and holds the step to its deadline. Without it the helper ends and
+# the step's status tells whether the preparation went through.
+run_overrides=$WINEDLLOVERRIDES
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
 if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
   step "making the prefix (wineboot -i)" "$deadline" wineboot -i
   step "setting the virtual desktop" "$deadline" \
@@ -77,4 +83,5 @@ if [ -n "${ORVEX_WINE_DPI:-}" ] &&
   echo "$ORVEX_WINE_DPI" >"$WINEPREFIX/.orvex-dpi"
 fi
 WINEDEBUG=$run_debug
+WINEDLLOVERRIDES=$run_overrides
 exec wine "$@"

@@ -10,6 +10,10 @@ if [ ! -x "$loaders/wine" ]; then
   exit 1
 fi
 PATH=$loaders:$PATH
+# No Mono or Gecko installer prompts, and no automatic debugger: under emulation winedbg
+# waits for ever, so a crash would hold a test to its deadline instead of failing it at once.
+: "${WINEDLLOVERRIDES:=mscoree,mshtml=;winedbg.exe=d}"
+export WINEDLLOVERRIDES
 : "${WINEPREFIX:=$root/build/wine-x86}"
 export PATH WINEPREFIX
 exec "$root/scripts/wine-run.sh" "$@"

@@ -173,8 +173,10 @@ int main(int argc, char** argv) {
               "Button1 to open Form2 #" + std::to_string(open),
               [&] { return std::to_string(program.VisibleWindows(L"Form2").size()) + " open"; });
     }
-    // The main window in front, as after a click on it: its owned windows stay before it.
-    SetForegroundWindow(form1);
+    // The main window in front, as a person brings it there: through the window manager (its
+    // task-list entry). A SetForegroundWindow from this other program is a request to steal
+    // the focus, which the window manager may refuse when the newest Form2 took it later.
+    Xdotool(L"windowactivate", XWindowOf(form1));
     WaitFor([&] { return GetForegroundWindow() == form1; }, "Form1 to be in front");
     Rounds(program, form1, "two Form2 open");
   }

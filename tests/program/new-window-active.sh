@@ -41,7 +41,18 @@ wait_for() { # what, then the command
   done
 }
 
-visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -n; }
+# The windows named so that are on screen, as decimal ids: the window manager's list of the
+# windows it manages, read in one request, and then each window on its own. (A search of the
+# whole window tree can come back empty when some window goes while it runs, as the program's
+# windows do after each step here.)
+visible() { # name
+  local w info
+  for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ,); do
+    info=$(xwininfo -id "$w" 2>/dev/null) || continue
+    grep -qxF "xwininfo: Window id: $w \"$1\"" <<<"$info" &&
+      grep -q 'Map State: IsViewable' <<<"$info" && echo $((w))
+  done | sort -n
+}
 active() { # the window manager's active window, as a decimal id (0 for none)
   local id
   id=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '/window id/ {print $NF}')
@@ -55,8 +66,9 @@ seen() {
 }
 
 is_active() { [ "$(active)" = "$1" ]; }
-is_visible() { visible "$2" | grep -qx "$1"; }
-gone() { ! is_visible "$1" Form2; }
+# Whether one window, named by its id, is on screen.
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+gone() { ! viewable "$1"; }
 
 # The window manager's frame around a client window: the window under the pointer that
 # xdotool names.
@@ -105,9 +117,12 @@ open_and_close() { # button, y of its middle in Form1's client area
   xdotool key alt+F4 || fail "pressing Alt+F4"
   wait_for "Alt+F4 to close the new Form2 ($new)" gone "$new"
   kill -0 "$program" 2>/dev/null || fail "after $1 and Alt+F4 the program ended; $(seen)"
-  is_visible "$form1" Form1 || fail "after $1 and Alt+F4 Form1 is gone; $(seen)"
-  [ "$(visible Form2)" = "$before" ] ||
-    fail "after $1 and Alt+F4 the Form2s open before are not all there (were: $(xargs <<<"$before")); $(seen)"
+  viewable "$form1" || fail "after $1 and Alt+F4 Form1 is gone; $(seen)"
+  local w
+  for w in $before; do
+    viewable "$w" ||
+      fail "after $1 and Alt+F4 the Form2 $w open before is gone (were: $(xargs <<<"$before")); $(seen)"
+  done
   echo "ok: $1 then Alt+F4 closed the new Form2 alone"
 }
 
@@ -184,7 +199,7 @@ find_box() {
   box=$(visible Orvex | head -n 1)
   [ -n "$box" ] && is_active "$box"
 }
-box_gone() { ! is_visible "$box" Orvex; }
+box_gone() { gone "$box"; }
 find_ok() { # the OK button's middle on the screen, as the program's own windows place it
   ok_at=$(WINEPREFIX=$prefix WINEDEBUG=-all timeout -k 5 60 wine "$where" Orvex OK 2>/dev/null |
     tr -d '\r')

@@ -9,8 +9,9 @@
 set -u
 export WINEPREFIX=$1 WINEDEBUG=-all
 shift
-# No Mono or Gecko installer prompts: the programs need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer prompts: the programs need neither. (The 32-bit suite's
+# settings also keep Wine's automatic debugger away, as scripts/wine32-run.sh says.)
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 deadline=${ORVEX_WINE_DEADLINE:-300}  # seconds for each step of the preparation
 log=$(mktemp /tmp/orvex-without-desktop.XXXXXX) || exit 1
 . "$(dirname "$0")/../../scripts/step.sh"
