@@ -107,17 +107,21 @@ end_hogs
 import glob, os, sys
 import xml.etree.ElementTree as ET
 folder, runs = sys.argv[1], int(sys.argv[2])
-passed, seen, reasons = {}, {}, {}
+passed, skipped, seen, reasons = {}, {}, {}, {}
 for run in range(1, runs + 1):
     path = os.path.join(folder, f"run-{run}.xml")
     if not os.path.exists(path):
+        print(f"run {run}: no results (cut short; its log says why)")
         continue
     for case in ET.parse(path).getroot().iter("testcase"):
         name = case.get("name")
         seen[name] = seen.get(name, 0) + 1
         status = case.get("status")
-        if status in ("run", "skipped") or (status is None and case.find("failure") is None):
+        if status == "run":
             passed[name] = passed.get(name, 0) + 1
+        elif status == "notrun" and case.find("skipped") is not None:  # skipped, saying why
+            passed[name] = passed.get(name, 0) + 1
+            skipped[name] = skipped.get(name, 0) + 1
         else:
             out = case.findtext("system-out") or ""
             lines = [l for l in out.splitlines() if "FAIL" in l or "Failure" in l or "did not" in l]
@@ -130,7 +134,8 @@ for name in names:
     p = passed.get(name, 0)
     mark = "" if p == runs else "   <-- not every run"
     bad += p != runs
-    print(f"{name:<{width}}  {p:>3}/{runs}{mark}")
+    note = f" ({skipped[name]} skipped)" if name in skipped else ""
+    print(f"{name:<{width}}  {p:>3}/{runs}{note}{mark}")
     for r in reasons.get(name, []):
         print(f"{'':<{width}}    {r}")
 print(f"{len(names) - bad} passed, {bad} failed")

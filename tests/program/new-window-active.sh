@@ -213,9 +213,18 @@ for how in Enter OK; do
     if [ "$how" = Enter ]; then
       xdotool key Return || fail "pressing Enter on the box"
     else
-      wait_for "the box's OK button (orvex-where)" find_ok
-      read -r x y <<<"$ok_at"
-      click_at "the box's OK button" "$box" "$x" "$y"
+      # Where the OK button is comes from Wine, which learns where the window manager put
+      # the box only once it has handled the window manager's answer: the pointer is aimed
+      # afresh at each look until it rests on the box, then clicks once.
+      box_frame=$(frame_of "$box")
+      aim_at_ok() {
+        find_ok || return 1
+        read -r x y <<<"$ok_at"
+        xdotool mousemove "$x" "$y" || fail "moving the pointer to the box's OK button"
+        xdotool getmouselocation --shell 2>/dev/null | grep -qx "WINDOW=$box_frame"
+      }
+      wait_for "the pointer to rest on the box's OK button, uncovered (orvex-where)" aim_at_ok
+      xdotool click 1 || fail "clicking the box's OK button"
     fi
     wait_for "$how to close the box (round $round)" box_gone
     wait_for "Form1 to be the active window after the box closed with $how" is_active "$form1"

@@ -68,6 +68,7 @@ EMPTY_SPOTS = [(x, y) for x in (300, 430, 442) for y in range(10, 195, 12)]
 Gdk.init([])
 screen = Wnck.Screen.get_default()
 root = Gdk.get_default_root_window()
+root_id = root.get_xid()
 program = subprocess.Popen([exe])
 atexit.register(program.kill)  # whatever ends this check ends the program too
 failures = []
@@ -140,6 +141,23 @@ def frame(xid):
         return None
     left, right, top, bottom = extents
     return (x - left, y - top, w + left + right, h + top + bottom)
+
+
+def at_rest(xid):
+    """Whether the window manager's own window around a client window (its top-level
+    ancestor) holds the whole client window: not so while a window manager animates the
+    window (openbox shrinks and grows the frame as it minimises and restores one), and so again
+    once the window stands framed where it will stay."""
+    inner, outer = xid, xid
+    while True:
+        parent = [line for line in run("xwininfo", "-tree", "-id", str(outer)).splitlines()
+                  if "Parent window id:" in line][0].split()[3]
+        if int(parent, 16) == root_id:
+            break
+        outer = int(parent, 16)
+    cx, cy, cw, ch, viewable = client(inner)
+    fx, fy, fw, fh, _ = client(outer)
+    return viewable and fx <= cx and fy <= cy and cx + cw <= fx + fw and cy + ch <= fy + fh
 
 
 def work_area():
@@ -310,6 +328,8 @@ await_("a first Form2 active", lambda: (
 def click_form1(where, spots, margin):
     """A click on Form1 where no Form2 covers it; Form1 becomes active, every Form2 stays in
     front of it."""
+    await_(f"every Form2 at rest in its frame before a click on Form1's {where}", lambda: (
+        all(at_rest(w) for w in named("Form2")), {hex(w): client(w) for w in named("Form2")}))
     covers = [frame(w) for w in named("Form2")]
     free = [s for s in spots if not covered(*s, [c for c in covers if c], margin)]
     if not free:
@@ -433,6 +453,11 @@ else:
 # Form1 minimised takes its Form2 along; restored, they are back where they were, in front.
 run("xdotool", "windowactivate", str(form1))
 await_("Form1 active", lambda: is_active(form1, "Form1"))
+# Where each window stands once the window manager has done with it: a Form2 restored just
+# before may still be growing back out of its minimised state (openbox animates that).
+await_("Form1 and every Form2 at rest in their frames", lambda: (
+    all(at_rest(w) for w in [form1, *named("Form2")]),
+    {hex(w): client(w) for w in [form1, *named("Form2")]}))
 places = {w: frame(w) for w in named("Form2")}
 run("xdotool", "windowminimize", str(form1))
 if await_("Form1 minimised and every Form2 hidden", lambda: (
