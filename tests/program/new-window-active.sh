@@ -62,7 +62,7 @@ seen() {
   local a
   a=$(active)
   echo "Form1: $(visible Form1 | xargs), Form2s: $(visible Form2 | xargs), active window: $a" \
-    "($(xprop -id "$a" WM_NAME 2>/dev/null | cut -d' ' -f3-)), program running: $(kill -0 "$program" 2>/dev/null && echo yes || echo no)"
+    "($(xprop -id "$a" WM_NAME 2>/dev/null | cut -d' ' -f3-)), program running: $(kill -0 "$program" 2>/dev/null && echo yes || echo no)${aim:+; $aim}"
 }
 
 is_active() { [ "$(active)" = "$1" ]; }
@@ -194,15 +194,19 @@ done
 # overlaps Form1 and is the active window before: Form1 is active again once the box has
 # closed, and the Form2 stays in front of it. Three rounds each: a fault of the order in which
 # the windows come back can show one time in a few.
-box="" ok_at=""
+box="" ok_at="" aim=""
 find_box() {
   box=$(visible Orvex | head -n 1)
   [ -n "$box" ] && is_active "$box"
 }
 box_gone() { gone "$box"; }
 find_ok() { # the OK button's middle on the screen, as the program's own windows place it
-  ok_at=$(WINEPREFIX=$prefix WINEDEBUG=-all timeout -k 5 60 wine "$where" Orvex OK 2>/dev/null |
+  local said
+  said=$(mktemp) || fail "mktemp"
+  ok_at=$(WINEPREFIX=$prefix WINEDEBUG=-all timeout -k 5 60 wine "$where" Orvex OK 2>"$said" |
     tr -d '\r')
+  [ -n "$ok_at" ] || aim="orvex-where: $(tr -d '\r' <"$said" | tr '\n' ' ')"
+  rm -f "$said"
   [ -n "$ok_at" ]
 }
 for how in Enter OK; do
@@ -221,7 +225,15 @@ for how in Enter OK; do
         find_ok || return 1
         read -r x y <<<"$ok_at"
         xdotool mousemove "$x" "$y" || fail "moving the pointer to the box's OK button"
-        xdotool getmouselocation --shell 2>/dev/null | grep -qx "WINDOW=$box_frame"
+        local under
+        under=$(xdotool getmouselocation --shell 2>/dev/null | tr '\n' ' ')
+        aim="OK at $x,$y (Wine's view); under the pointer: $under; the box's frame $box_frame"
+        aim+=" at $(xwininfo -id "$box_frame" 2>/dev/null |
+          awk '/Absolute upper-left|Width|Height/ {printf "%s ", $NF}')"
+        aim+="; the box $box at $(xwininfo -id "$box" 2>/dev/null |
+          awk '/Absolute upper-left|Width|Height|Map State/ {printf "%s ", $NF}')"
+        aim+="$(xprop -id "$box" _NET_WM_STATE WM_STATE _NET_FRAME_EXTENTS 2>/dev/null | tr '\n' ' ')"
+        grep -q "WINDOW=$box_frame " <<<"$under"
       }
       wait_for "the pointer to rest on the box's OK button, uncovered (orvex-where)" aim_at_ok
       xdotool click 1 || fail "clicking the box's OK button"
