@@ -66,11 +66,6 @@ enum class Raise { IfBehind, Always };
 void KeepOwnedWindowsInFront(HWND window, Raise raise) {
   const Native* native = NativeOf(window);
   if (!native || native->Owned == 0) return;
-  // Disabled, the window has a box open over it, which the system is still setting up while
-  // its first messages come: windows restacked then can leave the box drawn at its first,
-  // collapsed size (seen under Wine with an X window manager). The order is put right when
-  // the window is active again after the box.
-  if (!IsWindowEnabled(window)) return;
   // The top-level windows from the top down, in one request to the system rather than one per
   // window: with a thousand windows open, a walk window by window on every activation made
   // opening a window cost in proportion to the windows open.
