@@ -237,6 +237,7 @@ for how in Enter OK; do
       }
       wait_for "the pointer to rest on the box's OK button, uncovered (orvex-where)" aim_at_ok
       xdotool click 1 || fail "clicking the box's OK button"
+      aim=""  # said only of the aim it describes, not of a later wait
     fi
     wait_for "$how to close the box (round $round)" box_gone
     wait_for "Form1 to be the active window after the box closed with $how" is_active "$form1"
