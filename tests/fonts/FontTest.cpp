@@ -22,6 +22,9 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -217,6 +220,31 @@ TEST_P(FontOfPlaceTest, BoxesShowTheSystemsFontAndTheMemoItsForms) {
   EXPECT_EQ(QFontInfo(*font).pixelSize(), QFontInfo(expected).pixelSize()) << place;
 }
 
+// Started from a folder that holds a face at ":/non-existent", a name relative to the working
+// folder, the program reads no face from it: fontconfig's application faces are the embedded
+// one alone, and the texts are still drawn by it (the WithoutSystemCjk cases run in the same
+// folder; see CMakeLists.txt).
+using PlantedFaceTest = FontTest;
+TEST_P(PlantedFaceTest, NoFaceIsTakenFromTheWorkingFolder) {
+  ASSERT_TRUE(std::filesystem::is_regular_file("./:/non-existent"))
+      << "no face planted in the working folder " << std::filesystem::current_path()
+      << ": the test would show nothing";
+  FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication);
+  ASSERT_NE(set, nullptr) << "fontconfig has no application faces: the embedded one is missing";
+  bool embedded = false;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* family = nullptr;
+    FcChar8* file = nullptr;
+    FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family);
+    FcPatternGetString(set->fonts[i], FC_FILE, 0, &file);
+    const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
+    embedded = embedded || name == kEmbeddedFamily;
+    EXPECT_EQ(name.toStdString(), kEmbeddedFamily.toStdString())
+        << "an application face not the program's: " << name.toStdString() << " from "
+        << (file ? reinterpret_cast<const char*>(file) : "(no file)");
+  }
+  EXPECT_TRUE(embedded) << "the embedded face is not among fontconfig's application faces";
+}
 const std::string kPlaces[] = {"Memo", "Button4Box", "ErrorBox"};
 std::string PlaceName(const ::testing::TestParamInfo<Case>& info) {
   return std::get<1>(info.param);
@@ -227,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(WithoutSystemCjk, FontTest,
 INSTANTIATE_TEST_SUITE_P(SystemFaces, FontTest,
                          ::testing::Combine(::testing::Values(false), ::testing::ValuesIn(kPlaces)),
                          PlaceName);
+INSTANTIATE_TEST_SUITE_P(WithoutSystemCjk, PlantedFaceTest,
+                         ::testing::Values(Case{true, "WorkingFolder"}), PlaceName);
 INSTANTIATE_TEST_SUITE_P(SystemFaces, FontOfPlaceTest,
                          ::testing::Combine(::testing::Values(false), ::testing::ValuesIn(kPlaces)),
                          PlaceName);

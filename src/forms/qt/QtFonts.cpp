@@ -17,6 +17,15 @@ void QtWidgetSet::AddFallbackFace() {
   // lacks: every font reaches it, the boxes' as well as the forms', after the system's faces
   // that have the character.
   const std::span<const unsigned char> font = FallbackFontData();
+#if ORVEX_HAVE_FONTCONFIG
+  // Qt keeps a face added from memory in fontconfig's set of application faces. Where that set
+  // does not exist yet, Qt makes fontconfig create it by adding the file ":/non-existent", a
+  // name relative to the working folder: a face planted there, in whatever folder the program
+  // is started from, would be read and offered for every font. The set is created here by
+  // adding /dev/null instead, a file outside any user's reach that holds no face.
+  if (!FcConfigGetFonts(nullptr, FcSetApplication))
+    FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>("/dev/null"));
+#endif
   QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
       reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
 }
