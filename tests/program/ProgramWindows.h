@@ -110,8 +110,10 @@ struct Program {
   PROCESS_INFORMATION Process{};
 
   // Starts the executable (a Unix path is taken as Wine shows it, on drive Z:), with the
-  // show request of STARTUPINFO when `useShowWindow` is set.
-  bool Start(const std::string& path, bool useShowWindow, WORD showWindow) {
+  // show request of STARTUPINFO when `useShowWindow` is set, in the given working folder (the
+  // caller's when empty).
+  bool Start(const std::string& path, bool useShowWindow, WORD showWindow,
+             const std::wstring& workingFolder = {}) {
     std::wstring exe(path.begin(), path.end());
     if (!exe.empty() && exe[0] == L'/') exe = L"Z:" + exe;
     STARTUPINFOW startup{};
@@ -120,8 +122,9 @@ struct Program {
       startup.dwFlags = STARTF_USESHOWWINDOW;
       startup.wShowWindow = showWindow;
     }
-    if (!CreateProcessW(exe.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &Process)) {
+    if (!CreateProcessW(exe.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
+                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
+                        &Process)) {
       Check(false, "starting " + path + " (error " + std::to_string(GetLastError()) + ")");
       return false;
     }

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "Platform.h"
 #include "SysUtils.h"
 
@@ -26,6 +28,22 @@ F Proc(HMODULE module, const char* name) {
                 : nullptr;
 }
 
+// A library of the system, loaded from the system's folder alone. Loaded by its bare name, it
+// would be looked for in the executable's folder and the working folder first (and, on
+// systems that have no such library, along PATH): a file of that name planted in a download
+// folder would run inside the program. Systems without the search flag (Vista and 7 before
+// their 2011 update) refuse it; there the library is named by its full path in the system's
+// folder, and libraries it needs are looked for beside it first.
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+  if (HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
+  if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;  // none in the system's folder
+  wchar_t folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  const std::wstring path = std::wstring(folder, length) + L"\\" + name;
+  return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 }  // namespace
 
 void RaiseLastOSError() {
@@ -40,8 +58,8 @@ void NewerApi::Load() {
       Proc<decltype(AdjustWindowRectExForDpi)>(user32, "AdjustWindowRectExForDpi");
   GetSystemMetricsForDpi = Proc<decltype(GetSystemMetricsForDpi)>(user32, "GetSystemMetricsForDpi");
   GetDpiForMonitor =
-      Proc<decltype(GetDpiForMonitor)>(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor");
-  HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
+      Proc<decltype(GetDpiForMonitor)>(LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
+  HMODULE uxtheme = LoadSystemLibrary(L"uxtheme.dll");
   IsAppThemed = Proc<decltype(IsAppThemed)>(uxtheme, "IsAppThemed");
   IsThemeActive = Proc<decltype(IsThemeActive)>(uxtheme, "IsThemeActive");
   TaskDialogIndirect = Proc<void*>(GetModuleHandleW(L"comctl32.dll"), "TaskDialogIndirect");
