@@ -75,6 +75,17 @@ add_test(NAME x11.session-end
 set_tests_properties(x11.session-end PROPERTIES TIMEOUT 300 LABELS x11
   ENVIRONMENT QT_QPA_PLATFORM=xcb)
 
+# Started where no thread can be started, the program fails as out of memory with exit code 1
+# instead of waiting for ever. The limit on address space it needs leaves no room for the
+# sanitizers' shadow memory.
+if(NOT ORVEX_SANITIZE)
+  add_test(NAME x11.no-threads
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/with-x11.sh ${PROJECT_SOURCE_DIR}/tests/x11/no-threads.sh
+            $<TARGET_FILE:Orvex>)
+  set_tests_properties(x11.no-threads PROPERTIES TIMEOUT 300 LABELS x11
+    ENVIRONMENT QT_QPA_PLATFORM=xcb)
+endif()
+
 # The task list's view on X11 (libwnck, as desktop panels read it): the main window alone,
 # whatever secondary windows and boxes are open.
 add_test(NAME x11.taskbar

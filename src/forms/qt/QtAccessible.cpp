@@ -96,7 +96,10 @@ QAccessibleInterface* OwnInterface(const QString& className, QObject* object) {
 
 }  // namespace
 
-void QtWidgetSet::InstallAccessibility() { QAccessible::installFactory(OwnInterface); }
+void QtWidgetSet::InstallAccessibility() {
+  QAccessible::installFactory(OwnInterface);
+  QAccessible::isActive();  // makes the platform's bridge now (see Initialize)
+}
 
 namespace {
 

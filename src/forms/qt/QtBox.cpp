@@ -15,6 +15,8 @@
 #include <QResizeEvent>
 #include <QWindow>
 
+#include <cstdio>
+
 #include "QtTesting.h"
 #include "QtWidgetSet.h"
 #include "QtX11.h"
@@ -225,6 +227,14 @@ namespace {
 class QtBoxes final : public ws::Boxes {
 public:
   int ShowBox(const BoxSpec& spec) override {
+    if (!Backend().CanShowWindows()) {
+      // The box would never come up: its caption and text go to the standard error instead,
+      // its lines ended as a terminal ends them.
+      const QString text = ToQString(spec.Caption) + QStringLiteral(": ") + ToQString(spec.Text);
+      std::fprintf(stderr, "%s\n",
+                   text.split(QStringLiteral("\r\n")).join(u'\n').toUtf8().constData());
+      return 0;
+    }
     Box box(spec, WidgetOf(spec.Owner));
     box.setWindowModality(Qt::ApplicationModal);  // sets the window's flags afresh
     if (ProgramDrawsTheFrames(WidgetOf(spec.Owner))) box.DrawOwnFrame();

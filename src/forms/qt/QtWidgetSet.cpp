@@ -3,8 +3,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QThread>
+
+#include <cstdlib>
+#include <memory>
 
 #include "Platform.h"
+#include "SysUtils.h"
 
 namespace forms {
 
@@ -24,6 +29,21 @@ namespace {
 int gArgc = 1;
 std::string gArg0;
 char* gArgv[] = {nullptr, nullptr};
+
+// Whether a thread can be started now, with the stack Qt gives its own: one is started and
+// awaited. QThread::start leaves a thread it could not start neither running nor finished. The
+// thread allocates, so that the C library gives it a heap of its own; the heap outlives it and
+// is handed to the next thread started, Qt's, which then needs none made for it.
+bool ThreadStarts() {
+  const std::unique_ptr<QThread> probe(QThread::create([] {
+    void* volatile block = std::malloc(64);
+    std::free(block);
+  }));
+  probe->start();
+  const bool started = probe->isRunning() || probe->isFinished();
+  probe->wait();
+  return started;
+}
 
 }  // namespace
 
@@ -47,6 +67,16 @@ void QtWidgetSet::Initialize() {
   // Forms get their system window at construction; their owner's controls stay alien.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   FApp = new Application(gArgc, gArgv);
+  // Qt serves screen readers through a bridge that reaches the session bus from a thread of
+  // its own, started when the first widget asks whether accessibility is on. Where no thread
+  // can be started (the address space or the threads allowed used up), Qt waits for that one
+  // for ever, deaf to signals, and so would any window shown after. The start fails here as
+  // out of memory instead; otherwise the bridge is made at once (InstallAccessibility), in the
+  // room the probe found.
+  if (!ThreadStarts()) {
+    FCanShowWindows = false;
+    throw EOutOfMemory();
+  }
   QApplication::setQuitOnLastWindowClosed(false);
   AddFallbackFace();
   SetProgramIcon();

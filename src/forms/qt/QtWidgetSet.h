@@ -115,6 +115,9 @@ public:
   ScreenFollower& Screens() { return FScreens; }
   MemoAppends& Appends() { return FMemoAppends; }
   QHash<QPair<QString, int>, QFont>& FontCache() { return FFonts; }
+  // False once the start found that no thread can be started: a window shown then would never
+  // come up (see Initialize).
+  bool CanShowWindows() const { return FCanShowWindows; }
 
 private:
   // What Initialize and Finalize set up and take down, each in the file of its concern.
@@ -126,6 +129,7 @@ private:
   void ReleaseFonts();            // QtFonts.cpp
 
   QApplication* FApp = nullptr;
+  bool FCanShowWindows = true;
   EventBridge FBridge;
   ScreenFollower FScreens;
   MemoAppends FMemoAppends;
