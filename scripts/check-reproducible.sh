@@ -40,6 +40,33 @@ for file in "$first"/dist/*; do
     status=1
   fi
 done
+# The check the README gives, as it stands there, from the clone's root.
+if ! (cd "$first" && (cd dist && sha256sum --check SHA256SUMS)); then
+  echo "FAIL: the README's check of a release fails on the release just made"
+  status=1
+fi
+# Each zip's read-me as Notepad reads it: UTF-8 by its byte-order mark, lines ended by CR LF.
+for zip in "$first"/dist/*.zip; do
+  if ! python3 - "$zip" <<'PY'; then
+import sys, zipfile
+data = zipfile.ZipFile(sys.argv[1]).read("README.txt")
+faults = []
+if not data.startswith(b"\xef\xbb\xbf"):
+    faults.append("no UTF-8 byte-order mark at its start (Notepad would read it in the code page)")
+text = data[3:].decode("utf-8")
+if "\u771f" not in text or "\u5047" not in text:
+    faults.append("the texts 真 and 假 are not in it")
+if text.replace("\r\n", "").count("\n") or text.replace("\r\n", "").count("\r"):
+    faults.append("a line not ended by CR LF")
+for fault in faults:
+    print(f"FAIL: README.txt in {sys.argv[1]}: {fault}")
+sys.exit(1 if faults else 0)
+PY
+    status=1
+  else
+    echo "ok: README.txt in $(basename "$zip") is UTF-8 with its byte-order mark and CR LF lines"
+  fi
+done
 echo "-- $first/dist/SHA256SUMS"
 cat "$first/dist/SHA256SUMS"
 echo "-- $second/dist/SHA256SUMS"

@@ -53,8 +53,13 @@ for target in x86:i686 x64:x86_64; do
     "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
   cmake --build "$build/windows-$arch" --target Orvex -j"$jobs"
   readme=$build/windows-$arch/README.txt
-  sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" packaging/windows/README.txt.in |
-    sed 's/$/\r/' >"$readme"
+  # With a byte-order mark: Notepad before Windows 10's 2019 update reads a text file without
+  # one in the system's code page, and the read-me holds Chinese characters.
+  {
+    printf '\357\273\277'
+    sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" packaging/windows/README.txt.in |
+      sed 's/$/\r/'
+  } >"$readme"
   sed 's/$/\r/' LICENSE >"$build/windows-$arch/LICENSE.txt"
   # The program without its symbol table (made by the build beside the Orvex.exe that keeps it).
   zip_files "dist/Orvex-$version-windows-$arch.zip" \
