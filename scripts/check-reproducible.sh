@@ -53,7 +53,7 @@ data = zipfile.ZipFile(sys.argv[1]).read("README.txt")
 faults = []
 if not data.startswith(b"\xef\xbb\xbf"):
     faults.append("no UTF-8 byte-order mark at its start (Notepad would read it in the code page)")
-text = data[3:].decode("utf-8")
+text = data.removeprefix(b"\xef\xbb\xbf").decode("utf-8")
 if "\u771f" not in text or "\u5047" not in text:
     faults.append("the texts 真 and 假 are not in it")
 if text.replace("\r\n", "").count("\n") or text.replace("\r\n", "").count("\r"):
