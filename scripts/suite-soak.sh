@@ -11,7 +11,10 @@
 #     -L LABEL    the tests with a label that matches (x11, wayland ...)
 #     -n RUNS     how many times (default 10)
 #     -c CORES    the processes pinned to the first CORES cores (taskset; default: all)
-#     -j JOBS     tests at once (default: the cores used); more than the cores is allowed
+#     -j JOBS     tests at once (default: the cores used; 1 for the Windows presets, whose
+#                 tests share one Wine desktop, where one test's clicks and keys would reach
+#                 another's windows, and run one at a time in scripts/test-windows.sh too);
+#                 more than the cores is allowed
 #     -H HOGS     that many busy processes on the cores used, for the whole soak (default 0)
 #     -d SECONDS  a deadline for one run of the chosen tests (default 3600)
 #
@@ -45,7 +48,7 @@ for n in "$runs" "$cores" "$hogs" "$deadline" ${jobs:+"$jobs"}; do
 done
 [ "$cores" -ge 1 ] && [ "$cores" -le "$(nproc)" ] ||
   { echo "$me: -c takes 1 to $(nproc) cores" >&2; exit 2; }
-: "${jobs:=$cores}"
+: "${jobs:=$([[ $preset == windows-* ]] && echo 1 || echo "$cores")}"
 case $preset in
   linux|linux-asan|windows-x64|windows-x86) ;;
   *) echo "$me: no preset '$preset' (linux, linux-asan, windows-x64, windows-x86)" >&2; exit 2 ;;
