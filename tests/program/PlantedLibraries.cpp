@@ -1,9 +1,9 @@
 // Starts a copy of Orvex.exe from a folder, with the working folder another, where both hold
-// libraries named as the system libraries the program loads while it runs (shcore.dll,
-// uxtheme.dll): a release is a zip run from wherever it was unpacked, a download folder as
-// often as not. Each planted library marks any process it is loaded into (PlantedLibrary.cpp).
-// The program is walked far enough to have loaded them (its main window shown, Button4's box
-// opened and closed), closed, and no mark may be left. Exit code 0 when all held.
+// libraries named as system libraries loaded while it runs (shcore.dll, uxtheme.dll ...): a
+// release is a zip run from wherever it was unpacked, a download folder as often as not. Each
+// planted library marks any process it is loaded into (PlantedLibrary.cpp). The program is
+// walked far enough to have loaded them (its main window shown, Button4's box opened and
+// closed), closed, and no mark may be left. Exit code 0 when all held.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,7 +16,11 @@ using program::WaitFor;
 
 namespace {
 
-const wchar_t* const kPlanted[] = {L"shcore.dll", L"uxtheme.dll"};
+// The libraries the program loads by name, and libraries the system's own load into it on
+// its behalf (as Wine's +loaddll channel lists them).
+const wchar_t* const kPlanted[] = {L"shcore.dll",  L"uxtheme.dll", L"version.dll",
+                                   L"propsys.dll", L"oleacc.dll",  L"windowscodecs.dll",
+                                   L"imm32.dll",   L"dwmapi.dll"};
 
 std::wstring Wide(const std::string& path) {
   std::wstring wide(path.begin(), path.end());

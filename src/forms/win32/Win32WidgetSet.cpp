@@ -81,6 +81,13 @@ Win32WidgetSet& Win32WidgetSet::Instance() {
 
 void Win32WidgetSet::Initialize() {
   if (FInitialized) return;
+  // Libraries loaded by name from here on, by the program or by the system's libraries on its
+  // behalf, come from the system's folder only (see LoadSystemLibrary). Vista and 7 have the
+  // call only with their 2011 update.
+  using SetDefaultDllDirectoriesProc = BOOL(WINAPI*)(DWORD);
+  if (const auto setDefault = Proc<SetDefaultDllDirectoriesProc>(GetModuleHandleW(L"kernel32.dll"),
+                                                                 "SetDefaultDllDirectories"))
+    setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
