@@ -3,8 +3,9 @@
 // visible Form2 stands in front of Form1 in the system's stacking order (EnumWindows, topmost
 // first): Button3 clicked after Button1, a click on Form1's title bar and on its client area
 // (each with a Form2 active before), Button4's box dismissed with Enter and with its OK button,
-// and Form1 minimised by its minimise box and restored by a double click on it. Meant for
-// Wine's virtual desktop, where Wine alone stacks the windows. Exit code 0 when all held.
+// Form1 minimised by its minimise box and restored by a double click on it, and the focus
+// moved inside the active Form1 by keys and a click. Meant for Wine's virtual desktop, where
+// Wine alone stacks the windows. Exit code 0 when all held.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -158,6 +159,47 @@ bool BoxDismissed(bool withEnter) {
          WaitForeground(gForm1, "Form1 after the box");
 }
 
+HWND FocusedWindow() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(gProgram.Process.dwThreadId, &info) ? info.hwndFocus : nullptr;
+}
+
+// With Form1 brought forward by a click on its client area, the focus moved inside it as a
+// person moves it: Tab, Shift+Tab, an arrow key, a click on Button2. After each move (the
+// focus elsewhere, the program answering), every Form2 must stand in front of Form1 again.
+bool FocusMovedInside() {
+  if (!ActivateAForm2() || !Click(gForm1, HTCLIENT, "Form1's client area") ||
+      !WaitForeground(gForm1, "Form1"))
+    return false;
+  const std::vector<std::pair<std::string, std::function<bool()>>> moves = {
+      {"Tab", [] { return program::PressKey(VK_TAB), true; }},
+      {"Shift+Tab",
+       [] {
+         program::SendAll({program::KeyInput(VK_SHIFT, false), program::KeyInput(VK_TAB, false),
+                           program::KeyInput(VK_TAB, true), program::KeyInput(VK_SHIFT, true)});
+         return true;
+       }},
+      {"the down arrow", [] { return program::PressKey(VK_DOWN), true; }},
+      {"a click on Button2",
+       [] { return ClickControl(program::Child(gForm1, L"Button2"), "Form1's Button2"); }},
+  };
+  bool moved = true;
+  for (const auto& [how, move] : moves) {
+    const HWND before = FocusedWindow();
+    if (!move() ||
+        !WaitFor(
+            [before] { return FocusedWindow() != before; }, "the focus to move on " + how,
+            [] { return "the focus is on \"" + program::Utf8(TextOf(FocusedWindow())) + "\""; }) ||
+        !gProgram.Answers(gForm1)) {
+      moved = false;
+      continue;
+    }
+    ExpectAllInFront("the focus moved inside Form1 by " + how);
+  }
+  return moved;
+}
+
 bool MinimisedAndRestored() {
   if (!Click(gForm1, HTREDUCE, "Form1's minimise box") ||
       !WaitFor(
@@ -207,6 +249,7 @@ int main(int argc, char** argv) {
         {"Button4's box dismissed with Enter", [] { return BoxDismissed(true); }},
         {"Button4's box dismissed with OK", [] { return BoxDismissed(false); }},
         {"Form1 minimised and restored", MinimisedAndRestored},
+        {"focus moves inside the active Form1", FocusMovedInside},
     };
     for (const auto& [how, bringForward] : ways)
       for (int round = 1; round <= kRounds; ++round) {

@@ -183,7 +183,13 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_KEYUP:
       if (events::KeyUp(control, ToKey(wParam), CurrentShift())) return 0;
       break;
-    case WM_SETFOCUS: events::FocusIn(control); break;
+    case WM_SETFOCUS:
+      events::FocusIn(control);
+      // In Wine's virtual desktop a focus moving inside a form raises the form above the
+      // windows it owns, as an activation does: they are put back in front as after one.
+      if (const HWND form = GetAncestor(window, GA_ROOT); form && NativeOf(form))
+        if (NativeOf(form)->Owned > 0) PostMessageW(form, kRaiseOwned, 0, 0);
+      break;
     case WM_NCDESTROY:  // destroyed alone or with its window
       ws.ForgetAnnotations(window);
       ws.ForgetFont(window);
