@@ -14,6 +14,7 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"OrvexForm";
 constexpr UINT kRaiseOwned = WM_APP + 2;
+constexpr UINT kOwnedBackInFront = WM_APP + 3;
 
 // What the backend keeps for each window and control it made: the core object, the system
 // colour a form paints its background in, and a control's own window procedure, which its
@@ -97,6 +98,11 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       // its click opened one).
       if (GetActiveWindow() == window || GetWindow(GetActiveWindow(), GW_OWNER) == window)
         KeepOwnedWindowsInFront(window, Raise::Always);
+      return 0;
+    case kOwnedBackInFront:
+      // Only while the form itself is still the active window: a click that moved the focus
+      // may have opened a box since, which is then not to be disturbed as it comes up.
+      if (GetActiveWindow() == window) KeepOwnedWindowsInFront(window, Raise::Always);
       return 0;
     case WM_CLOSE:
       // The core decides what closing means; the window must not destroy itself.
@@ -186,9 +192,12 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_SETFOCUS:
       events::FocusIn(control);
       // In Wine's virtual desktop a focus moving inside a form raises the form above the
-      // windows it owns, as an activation does: they are put back in front as after one.
-      if (const HWND form = GetAncestor(window, GA_ROOT); form && NativeOf(form))
-        if (NativeOf(form)->Owned > 0) PostMessageW(form, kRaiseOwned, 0, 0);
+      // windows it owns, shortly after the move: they are raised again, as after an
+      // activation. (A focus that comes from another window comes with an activation.)
+      if (const HWND form = GetAncestor(window, GA_ROOT);
+          form && IsChild(form, reinterpret_cast<HWND>(wParam)) && NativeOf(form) &&
+          NativeOf(form)->Owned > 0)
+        PostMessageW(form, kOwnedBackInFront, 0, 0);
       break;
     case WM_NCDESTROY:  // destroyed alone or with its window
       ws.ForgetAnnotations(window);
