@@ -6,6 +6,7 @@
 # program that let it would hang, deaf to signals. Run it through tests/x11/with-x11.sh.
 #   no-threads.sh path/to/Orvex
 set -u
+. "$(dirname "$0")/../support/process.sh"
 exe=$1
 deadline=60
 out=$(mktemp)
@@ -13,15 +14,11 @@ pid=""
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -f "$out"' EXIT
 (ulimit -s 2000000 && ulimit -v 1500000 && exec env --default-signal "$exe") >"$out" 2>&1 &
 pid=$!
-end=$((SECONDS + deadline))
-while kill -0 "$pid" 2>/dev/null && [ "$(ps -o stat= -p "$pid" | cut -c1)" != Z ]; do
-  if [ "$SECONDS" -ge "$end" ]; then
-    echo "FAIL: Orvex, unable to start a thread, did not end within $deadline s; it wrote:"
-    cat "$out"
-    exit 1
-  fi
-  sleep 0.1
-done
+if ! ends_within "$pid" "$deadline"; then
+  echo "FAIL: Orvex, unable to start a thread, did not end within $deadline s; it wrote:"
+  cat "$out"
+  exit 1
+fi
 wait "$pid"
 status=$?
 pid=""

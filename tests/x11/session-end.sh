@@ -5,6 +5,7 @@
 # with exit code 0. Every wait polls with a long deadline and fails naming what it awaited.
 #   session-end.sh path/to/Orvex
 set -u
+. "$(dirname "$0")/../support/process.sh"
 exe=$1
 deadline=60
 pid=""
@@ -34,14 +35,10 @@ for signal in TERM INT; do
     sleep 0.1
   done
   kill "-$signal" "$pid"
-  end=$((SECONDS + deadline))
-  while kill -0 "$pid" 2>/dev/null && [ "$(ps -o stat= -p "$pid" | cut -c1)" != Z ]; do
-    if [ "$SECONDS" -ge "$end" ]; then
-      echo "FAIL: SIG$signal: Orvex did not end within $deadline s"
-      exit 1
-    fi
-    sleep 0.1
-  done
+  if ! ends_within "$pid" "$deadline"; then
+    echo "FAIL: SIG$signal: Orvex did not end within $deadline s"
+    exit 1
+  fi
   wait "$pid"
   status=$?
   pid=""
