@@ -22,14 +22,6 @@ const wchar_t* const kPlanted[] = {L"shcore.dll",  L"uxtheme.dll", L"version.dll
                                    L"propsys.dll", L"oleacc.dll",  L"windowscodecs.dll",
                                    L"imm32.dll",   L"dwmapi.dll"};
 
-std::wstring Wide(const std::string& path) {
-  std::wstring wide(path.begin(), path.end());
-  if (!wide.empty() && wide[0] == L'/') wide = L"Z:" + wide;  // a Unix path, as Wine shows it
-  return wide;
-}
-
-std::string Narrow(const std::wstring& text) { return program::Utf8(text); }
-
 bool Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -41,8 +33,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s Orvex.exe planted-library.dll\n", argv[0]);
     return 2;
   }
-  const std::wstring exe = Wide(argv[1]);
-  const std::wstring library = Wide(argv[2]);
+  const std::wstring exe = program::WinePath(argv[1]);
+  const std::wstring library = program::WinePath(argv[2]);
 
   wchar_t temp[MAX_PATH];
   if (!GetTempPathW(MAX_PATH, temp)) {
@@ -67,11 +59,12 @@ int main(int argc, char** argv) {
   if (!Check(ready,
              "a folder with Orvex.exe and planted libraries, and a working folder with "
              "planted libraries, under " +
-                 Narrow(root) + (ready ? "" : " (error " + std::to_string(GetLastError()) + ")")))
+                 program::Utf8(root) +
+                 (ready ? "" : " (error " + std::to_string(GetLastError()) + ")")))
     return 1;
 
   Program program;
-  const std::string copy = Narrow(programFolder + L"\\Orvex.exe");
+  const std::string copy = program::Utf8(programFolder + L"\\Orvex.exe");
   if (!program.Start(copy, false, 0, workingFolder)) return 1;
   HWND form1 = program.AwaitMainWindow();
   if (form1) {
@@ -88,10 +81,10 @@ int main(int argc, char** argv) {
   program.Close(form1, "started among planted libraries");
 
   for (const std::wstring& mark : marks) {
-    const std::string library = Narrow(mark.substr(0, mark.size() - 7));
-    Check(!Exists(mark),
-          "the planted " + library +
-              (Exists(mark) ? " was loaded: it left " + Narrow(mark) : " stayed unloaded"));
+    const bool loaded = Exists(mark);
+    Check(!loaded,
+          "the planted " + program::Utf8(mark.substr(0, mark.size() - 7)) +
+              (loaded ? " was loaded: it left " + program::Utf8(mark) : " stayed unloaded"));
   }
   for (const std::wstring& folder : {programFolder, workingFolder}) {
     for (const wchar_t* name : kPlanted) {

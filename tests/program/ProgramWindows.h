@@ -105,6 +105,14 @@ inline RECT WindowRect(HWND window) {
   return r;
 }
 
+// A path as Windows programs under Wine name it: a Unix path is taken as Wine shows it, on
+// drive Z:.
+inline std::wstring WinePath(const std::string& path) {
+  std::wstring wide(path.begin(), path.end());
+  if (!wide.empty() && wide[0] == L'/') wide = L"Z:" + wide;
+  return wide;
+}
+
 // A running Orvex.exe.
 struct Program {
   PROCESS_INFORMATION Process{};
@@ -114,8 +122,7 @@ struct Program {
   // caller's when empty).
   bool Start(const std::string& path, bool useShowWindow, WORD showWindow,
              const std::wstring& workingFolder = {}) {
-    std::wstring exe(path.begin(), path.end());
-    if (!exe.empty() && exe[0] == L'/') exe = L"Z:" + exe;
+    const std::wstring exe = WinePath(path);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     if (useShowWindow) {
