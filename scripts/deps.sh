@@ -13,7 +13,7 @@ bench_windows=(cmake g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutil
 # its log.
 desktops=(icewm xfwm4 xfce4-panel kwin-x11 kwin-style-breeze mutter orca speech-dispatcher espeak-ng)
 release=(dpkg-dev file g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64)
-test=(lintian qt6-gtk-platformtheme diffoscope-minimal clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick gir1.2-wnck-3.0 python3-gi qt6-wayland weston sway wtype grim dbus at-spi2-core gir1.2-atspi-2.0 python3-pil python3-numpy x11-xserver-utils desktop-file-utils appstream dpkg-dev file fonts-wine)
+test=(lintian qt6-gtk-platformtheme diffoscope-minimal clang-format googletest libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick gir1.2-wnck-3.0 python3-gi qt6-wayland weston sway wtype grim dbus at-spi2-core gir1.2-atspi-2.0 python3-pil python3-numpy x11-xserver-utils desktop-file-utils appstream dpkg-dev file fonts-wine locales)
 
 wanted=("${build[@]}")
 case "${1:-build}" in

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <locale>
+#include <stdexcept>
+#include <string_view>
 
 #include "Platform.h"
 #include "Rules.h"
@@ -22,10 +26,36 @@ TEST(Title, FromTheExecutablesFileName) {
       {u"ΣΟΦΙΑ", u"Σοφια"},
       {u"x", u"x"},
       {u"My Program.exe", u"My program"},
+      {u"ORVEXI", u"Orvexi"},
   };
   for (const auto& [file, title] : cases)
     EXPECT_EQ(TitleFromFileName(file, platform::LowerCase), title) << ToUtf8(file);
 }
+
+#ifndef _WIN32
+// The title is lower-cased by Unicode's mapping alone, whatever locale the environment names:
+// the table above is run again under LC_ALL=C, with no locale set at all, and under a Turkish
+// locale, where the environment's own mapping turns I into a dotless ı.
+TEST(Title, WhateverTheLocaleOfTheEnvironment) {
+  const char* named = std::getenv("ORVEX_TEST_LOCALE");
+  if (!named) GTEST_SKIP() << "run by the core.title-in-locale tests, which set a locale";
+  std::locale environment;
+  try {
+    environment = std::locale("");
+  } catch (const std::runtime_error& e) {
+    FAIL() << "the environment's locale (" << named << ") cannot be loaded: " << e.what();
+  }
+  if (std::string_view(named) == "tr_TR.UTF-8") {
+    ASSERT_EQ(std::use_facet<std::ctype<wchar_t>>(environment).tolower(L'I'), L'\u0131')
+        << "the Turkish locale does not turn I into ı here; this run would prove nothing";
+  }
+  const char16_t* files[] = {u"ORVEXI", u"ΣΟΦΙΑ", u"ÉCOLE.X", u"IIII"};
+  const char16_t* titles[] = {u"Orvexi", u"Σοφια", u"École", u"Iiii"};
+  for (size_t i = 0; i < std::size(files); ++i)
+    EXPECT_EQ(TitleFromFileName(files[i], platform::LowerCase), titles[i])
+        << ToUtf8(files[i]) << " under " << named;
+}
+#endif
 
 TEST(LinesAdd, DependsOnHowTheTextEnds) {
   struct Case {
