@@ -75,6 +75,14 @@ add_test(NAME x11.session-end
 set_tests_properties(x11.session-end PROPERTIES TIMEOUT 300 LABELS x11
   ENVIRONMENT QT_QPA_PLATFORM=xcb)
 
+# The box's caption as the window manager reads it, with the program copied under other names:
+# the title computed from the name, an empty one included.
+add_test(NAME x11.box-caption
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/x11/with-x11.sh ${PROJECT_SOURCE_DIR}/tests/x11/box-caption.sh
+          $<TARGET_FILE:Orvex>)
+set_tests_properties(x11.box-caption PROPERTIES TIMEOUT 300 LABELS x11
+  ENVIRONMENT QT_QPA_PLATFORM=xcb)
+
 # Started where no thread can be started, the program fails as out of memory with exit code 1
 # instead of waiting for ever. The limit on address space it needs leaves no room for the
 # sanitizers' shadow memory.

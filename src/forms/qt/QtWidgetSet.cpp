@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Platform.h"
+#include "Rules.h"
 #include "SysUtils.h"
 
 namespace forms {
@@ -25,7 +26,10 @@ namespace qt {
 namespace {
 
 // Qt wants argc and argv alive as long as the application; the program reads no command
-// line, so only the executable's path is passed.
+// line, so only the first argument is passed: the program's title. Qt names the application
+// by it and shows that name in place of an empty window title; with the executable's own
+// name there, a box captioned with an empty title (a program named ".hidden") would show
+// ".hidden". The executable's path Qt reads from the system.
 int gArgc = 1;
 std::string gArg0;
 char* gArgv[] = {nullptr, nullptr};
@@ -62,7 +66,7 @@ String FromQString(const QString& text) {
 
 void QtWidgetSet::Initialize() {
   if (FApp) return;
-  gArg0 = ToUtf8(platform::ExecutablePath());
+  gArg0 = ToUtf8(TitleFromFileName(platform::ExecutableFileName(), platform::LowerCase));
   gArgv[0] = gArg0.data();
   // Forms get their system window at construction; their owner's controls stay alien.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
