@@ -86,11 +86,21 @@ HWND Form2Button1() {
 
 enum class Dismiss { Ok, Escape };
 
-// Clicks Button4 and reads the box it opens, then dismisses it with its OK button or with
-// Escape on the keyboard.
-std::wstring Button4Says(HWND form1, Dismiss how) {
+enum class Press { Click, KeypadEnter };
+
+// Clicks Button4 (or, where it has the focus, presses the keypad's Enter) and reads the box it
+// opens, then dismisses it with its OK button or with Escape on the keyboard.
+std::wstring Button4Says(HWND form1, Dismiss how, Press press = Press::Click) {
   HWND box = nullptr;
-  ClickOn(Child(form1, L"Button4"));
+  if (press == Press::Click) {
+    ClickOn(Child(form1, L"Button4"));
+  } else {
+    // The keypad's Enter is the Return key's code marked as an extended key.
+    INPUT down = KeyInput(VK_RETURN, false), up = KeyInput(VK_RETURN, true);
+    down.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    up.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    SendAll({down, up});
+  }
   if (!WaitFor([&] { return (box = gProgram.OpenBox()) != nullptr; }, "Button4's box to open"))
     return L"(no box)";
   HWND ok = nullptr;
@@ -129,6 +139,18 @@ int main(int argc, char** argv) {
     WaitFor([form1] { return GetForegroundWindow() == form1; }, "Form1 to be in front");
     Check(Button4Says(form1, Dismiss::Escape) == L"\u5047",
           "Button4 before anything says \u5047; Escape closes the box");
+    // The focus came back to Button4 with the box closed: the keypad's Enter clicks it.
+    Check(WaitFor(
+              [form1] {
+                GUITHREADINFO info{};
+                info.cbSize = sizeof(info);
+                return GetForegroundWindow() == form1 &&
+                       GetGUIThreadInfo(GetWindowThreadProcessId(form1, nullptr), &info) &&
+                       info.hwndFocus == Child(form1, L"Button4");
+              },
+              "Form1 in front again, the focus on Button4") &&
+              Button4Says(form1, Dismiss::Escape, Press::KeypadEnter) == L"\u5047",
+          "the keypad's Enter on the focused Button4 opens its box");
     ClickOn(Child(form1, L"Button3"));
     Check(WaitFor([] { return gProgram.VisibleWindows(L"Form2").size() == 1; },
                   "Button3's window Form2"),
