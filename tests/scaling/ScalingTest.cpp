@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -196,6 +198,33 @@ TEST_F(Scaling, WindowsControlsAndTextAreTheDesignedSizeTimesTheFactor) {
   EXPECT_EQ(XClientArea(W(secondary)).size(), row->SecondaryClient);
   EXPECT_EQ(DeviceRect(W(secondary->Button1)), row->SecondaryButton1);
   EXPECT_EQ(DeviceFontPixels(W(secondary->Button1)), row->FontPixels);
+}
+
+// The memo fills the client area's height down to its last row of device pixels, at whole and
+// fractional factors alike: the form's colour shows nowhere beneath it. Read from the screen,
+// once the memo has been drawn.
+TEST_F(Scaling, TheMemoReachesTheLastRowOfTheClientArea) {
+  SCOPED_TRACE("scale factor " + qEnvironmentVariable("QT_SCALE_FACTOR", "1").toStdString());
+  QWidget* form = W(Form1);
+  const QRect memo = DeviceRect(W(Form1->Memo1));
+  const int height = XClientArea(form).height();
+  QImage shot;
+  QRgb face = 0;
+  auto drawn = [&] {
+    shot = form->screen()->grabWindow(form->winId()).toImage();
+    if (shot.height() != height || shot.width() <= memo.right() + 8) return false;
+    face = shot.pixel(memo.right() + 8, height / 2);  // between the memo and the buttons
+    return shot.pixel(memo.center().x(), height / 2) != face;
+  };
+  ASSERT_TRUE(WaitFor(drawn)) << "the memo drawn in a client area " << height
+                              << " device pixels high";
+  for (int x : {memo.left() + 8, memo.center().x(), memo.right() - 8})
+    EXPECT_NE(shot.pixel(x, height - 1), face)
+        << "the form's colour at " << x << "," << height - 1 << ", the client area's last row"
+        << " (the memo's device rectangle " << memo.x() << "," << memo.y() << " " << memo.width()
+        << "x" << memo.height() << "); from three rows up: " << std::hex
+        << shot.pixel(x, height - 4) << " " << shot.pixel(x, height - 3) << " "
+        << shot.pixel(x, height - 2) << " " << shot.pixel(x, height - 1) << ", the form's " << face;
 }
 
 // Two screens side by side, the second at twice the first's factor (QT_SCREEN_SCALE_FACTORS

@@ -1,8 +1,12 @@
 // The controls inside a window, each kind as its Qt widget, and the texts of every widget.
 #include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+
+#include <cmath>
 
 #include "Dispatch.h"
 #include "QtWidgetSet.h"
@@ -28,6 +32,50 @@ void ShowWithParent(QWidget* control) {
 }
 
 QPlainTextEdit* MemoOf(Handle h) { return static_cast<QPlainTextEdit*>(WidgetOf(h)); }
+
+// The memo's frame reaches its last row and column of device pixels at every scale factor.
+// Qt's styles draw the frame's bottom and right lines one device pixel wide on the frame's last
+// logical pixel, so above a factor of 1 the device pixels beyond them showed the form's colour
+// (at 2, a row of it under the memo that fills the client area). The frame is drawn once more,
+// stretched so that those lines fall on the last device pixels the memo covers, beyond the
+// frame's own lines.
+class Memo final : public QPlainTextEdit {
+public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+  bool event(QEvent* event) override {
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() == QEvent::Paint) DrawFrameToTheLastDevicePixels();
+    return handled;
+  }
+
+private:
+  void DrawFrameToTheLastDevicePixels() {
+    const qreal factor = devicePixelRatioF();
+    if (factor <= 1 || frameWidth() == 0 || width() < 2 || height() < 2) return;
+    // The last device column and row the memo covers in its window, in its own logical pixels:
+    // at their start and at their middle, since the style's lines may round either way there;
+    // drawn at both, the lines also meet in the corner.
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    const auto last = [factor](int start, int length, qreal into) {
+      return (static_cast<qreal>(std::lround((start + length) * factor)) - into) / factor - start;
+    };
+    QPainterPath beyond;
+    beyond.addRect(rect());
+    QPainterPath drawn;
+    drawn.addRect(QRectF(0, 0, width() - 1, height() - 1));
+    QPainter painter(this);
+    painter.setClipPath(beyond.subtracted(drawn));
+    for (const qreal into : {1.0, 0.5}) {
+      painter.save();
+      painter.scale(last(at.x(), width(), into) / (width() - 1),
+                    last(at.y(), height(), into) / (height() - 1));
+      drawFrame(&painter);
+      painter.restore();
+    }
+  }
+};
 
 }  // namespace
 
@@ -124,7 +172,7 @@ public:
         const QFont memoFont = WidgetOf(parent)->font();
         const bool lend = memoFont != applicationFont;
         if (lend) QGuiApplication::setFont(memoFont);
-        auto* memo = new QPlainTextEdit(WidgetOf(parent));
+        auto* memo = new Memo(WidgetOf(parent));
         if (lend) QGuiApplication::setFont(applicationFont);
         memo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
