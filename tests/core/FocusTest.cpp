@@ -1,4 +1,6 @@
 // The tab order and the focus each window remembers, on the window system in memory.
+#include <functional>
+
 #include "NullForms.h"
 
 using forms::Key;
@@ -28,14 +30,36 @@ TEST_F(NullForms, TabOrderWrapsBothWays) {
   }
 }
 
+// Whichever way the focus moved inside a window (by the keyboard, or by the window system, as a
+// click on a control moves it), the window gets that control back when it is activated again,
+// and another window's move changes nothing of it.
 TEST_F(NullForms, EachWindowGetsBackTheControlItHadFocused) {
-  TThreeControls* first = Shown();
-  Press(Key::Tab);
-  ASSERT_EQ(FocusedControl(), first->B);
-  TThreeControls* second = Shown();
-  ASSERT_EQ(FocusedControl(), second->A);
-  forms::null::Activate(first);
-  EXPECT_EQ(FocusedControl(), first->B);
-  forms::null::Activate(second);
-  EXPECT_EQ(FocusedControl(), second->A);
+  const struct {
+    const char* how;
+    std::function<void(TThreeControls*)> move;
+    std::function<TWinControl*(TThreeControls*)> then;
+  } cases[] = {
+      {"Tab", [](TThreeControls*) { Press(Key::Tab); },
+       [](TThreeControls* f) -> TWinControl* { return f->B; }},
+      {"Shift+Tab", [](TThreeControls*) { Press(Key::Tab, {.Shift = true}); },
+       [](TThreeControls* f) -> TWinControl* { return f->Memo; }},
+      {"a click", [](TThreeControls* f) { forms::Ws().Windows.SetFocus(f->B->Handle()); },
+       &TThreeControls::B},
+      {"a click on the memo",
+       [](TThreeControls* f) { forms::Ws().Windows.SetFocus(f->Memo->Handle()); },
+       [](TThreeControls* f) -> TWinControl* { return f->Memo; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TThreeControls* first = Shown();
+    c.move(first);
+    ASSERT_EQ(FocusedControl(), c.then(first));
+    TThreeControls* second = Shown();
+    ASSERT_EQ(FocusedControl(), second->A);
+    Press(Key::Tab);  // the second window's own move
+    forms::null::Activate(first);
+    EXPECT_EQ(FocusedControl(), c.then(first));
+    forms::null::Activate(second);
+    EXPECT_EQ(FocusedControl(), second->B);
+  }
 }
