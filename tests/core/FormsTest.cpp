@@ -1,5 +1,9 @@
-// Forms' names, a memo's lines and a window's monitor, on the window system in memory.
+// Forms' names, a memo's lines, a window's monitor and its DPI, on the window system in memory.
+#include <string>
+#include <vector>
+
 #include "NullForms.h"
+#include "WidgetSetEvents.h"
 
 TEST_F(NullForms, FormsOfOneDefinitionGetTheFirstFreeName) {
   TThreeControls* first = Shown();
@@ -58,4 +62,38 @@ TEST_F(NullForms, AWindowShownFollowsTheActiveWindowToItsMonitor) {
   EXPECT_EQ(frame.Left, 1920 + 1280 - frame.Width());
   EXPECT_EQ(frame.Top, 1024 - frame.Height());
   EXPECT_EQ(forms::Ws().Monitors.MonitorOf(shown->Handle()).Bounds.Left, 1920);
+}
+
+// A change of its monitor's DPI rescales a window's client area and controls from the sizes it
+// had, and a change back gives exactly the sizes it had before, whichever DPIs it went through;
+// the memo fills the client area's height at each.
+TEST_F(NullForms, ADpiChangeRescalesTheWindowAndAChangeBackRestoresIt) {
+  using forms::null::Of;
+  TThreeControls* form = Shown();
+  const auto place = [](TWinControl* c) { return Of(c).Bounds; };
+  const TRect client = place(form), memo = place(form->Memo), a = place(form->A),
+              b = place(form->B);
+  ASSERT_EQ(client.Width(), 300);
+  ASSERT_EQ(client.Height(), 200);
+  for (const std::vector<int>& road : {std::vector<int>{144, 96}, std::vector<int>{120, 144, 96},
+                                       std::vector<int>{192, 144, 120, 96}}) {
+    for (const int dpi : road) {
+      SCOPED_TRACE("at " + std::to_string(dpi) + " dpi");
+      forms::events::DpiChanged(form, dpi);
+      forms::null::RunUntilIdle();
+      EXPECT_EQ(place(form->Memo).Height(), place(form).Height()) << "the memo fills the height";
+      if (dpi == 144) {  // every designed length times 1.5, a whole number here
+        EXPECT_EQ(place(form).Width(), 450);
+        EXPECT_EQ(place(form).Height(), 300);
+        EXPECT_EQ(place(form->Memo).Width(), 150);
+        EXPECT_EQ(place(form->A), TRect(225, 15, 225 + 113, 15 + 38));
+        EXPECT_EQ(place(form->B), TRect(225, 75, 225 + 113, 75 + 38));
+      }
+    }
+    EXPECT_EQ(place(form).Width(), client.Width());
+    EXPECT_EQ(place(form).Height(), client.Height());
+    EXPECT_EQ(place(form->Memo), memo);
+    EXPECT_EQ(place(form->A), a);
+    EXPECT_EQ(place(form->B), b);
+  }
 }
