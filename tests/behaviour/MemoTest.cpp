@@ -1,5 +1,6 @@
 // The memo as a person meets it: typing and Return, long lines wrapped, no scroll bars, its
-// border and colour, no length limit, and where the caret and the view are after a report.
+// border and colour, no length limit, where the caret and the view are after a report, and
+// the caret kept where it was when the window is activated again.
 #include <cstdio>
 
 #include "Program.h"
@@ -39,6 +40,37 @@ TEST_F(ProgramTest, TypingGoesIntoTheMemoAndReturnStartsANewLine) {
   EXPECT_EQ(MemoText(), u"ab\r\ncdMemo1");
   EXPECT_EQ(driver::FocusedControl(), Form1->Memo1);
   EXPECT_TRUE(SecondaryWindows().empty());
+}
+
+// Only the first activation puts the caret at the start: when the main window is activated
+// again, the focus goes back to the memo and the caret to where the user left it, and typing
+// goes in there.
+TEST_F(ProgramTest, TheCaretStaysWhereItWasWhenTheWindowIsActivatedAgain) {
+  driver::Click(Form1->Button3);
+  ASSERT_EQ(SecondaryWindows().size(), 1u);
+  TForm2* other = Newest();
+  AwaitActive(other);
+  driver::Activate(Form1);
+  AwaitActive(Form1);
+  driver::Click(Form1->Memo1);
+  ASSERT_EQ(driver::FocusedControl(), Form1->Memo1);
+  driver::PressKey(Key::Right);  // from wherever the click left it, towards the end,
+  driver::PressKey(Key::Left);   // then one back: inside the text, not at its start
+  driver::PressKey(Key::Left);
+  driver::ProcessEvents();
+  const int caret = driver::MemoSelection(Form1->Memo1).first;
+  ASSERT_GT(caret, 0) << "the caret did not leave the start; the test would show nothing";
+
+  driver::Activate(other);
+  AwaitActive(other);
+  driver::Activate(Form1);
+  AwaitActive(Form1);
+  EXPECT_EQ(driver::FocusedControl(), Form1->Memo1);
+  EXPECT_EQ(driver::MemoSelection(Form1->Memo1), (std::pair<int, int>{caret, 0}));
+  driver::TypeText(u"X");
+  const String before = u"Memo1";
+  EXPECT_EQ(MemoText(), before.substr(0, static_cast<size_t>(caret)) + u"X" +
+                            before.substr(static_cast<size_t>(caret)));
 }
 
 TEST_F(ProgramTest, ALongLineWrapsInsteadOfRunningOutOfSight) {
