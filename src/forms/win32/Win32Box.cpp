@@ -2,6 +2,7 @@
 // style, as message boxes otherwise; placed as the core says. The keys pressed in either go to
 // the core first, which copies the box on Ctrl+C in one layout whichever kind it is.
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "Win32Testing.h"
@@ -24,6 +25,70 @@ void PlaceBox(HWND box, const BoxSpec& spec) {
   GetWindowRect(box, &r);
   const TPoint p = spec.Place({r.right - r.left, r.bottom - r.top});
   SetWindowPos(box, nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A box keeps the size it was laid out at. Under Wine with a window manager, the box's X window
+// is configured several times before it is mapped (at its dialog template's size, then at its
+// laid-out size, then in its place); when the machine is busy Wine can take in the X server's
+// report of the first of those only after mapping, shrink the box to it, and pass that size on
+// to the window manager as the box's fixed size: the box then stays a strip 110 by 2 pixels
+// wide, its text and button out of sight. A change of the box's size that no change of DPI
+// asked for is undone, a few times at most (a window manager that insists has its way).
+constexpr UINT kRestoreLaidOutSize = WM_APP + 20;
+constexpr int kMostSizeRepairs = 3;
+struct LaidOut {
+  SIZE Size{};
+  WNDPROC Proc = nullptr;
+  int Repairs = 0;
+  bool DpiChanged = false;
+};
+std::unordered_map<HWND, LaidOut> gLaidOut;
+
+LRESULT CALLBACK KeepLaidOutSize(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto found = gLaidOut.find(box);
+  if (found == gLaidOut.end()) return DefWindowProcW(box, message, wParam, lParam);
+  LaidOut& laidOut = found->second;
+  const WNDPROC proc = laidOut.Proc;
+  const auto differs = [&laidOut](int width, int height) {
+    return width != laidOut.Size.cx || height != laidOut.Size.cy;
+  };
+  switch (message) {
+    case WM_DPICHANGED: laidOut.DpiChanged = true; break;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (!(pos->flags & SWP_NOSIZE) && !laidOut.DpiChanged && laidOut.Repairs < kMostSizeRepairs &&
+          differs(pos->cx, pos->cy))
+        PostMessageW(box, kRestoreLaidOutSize, 0, 0);
+      break;
+    }
+    case kRestoreLaidOutSize: {
+      RECT r;
+      if (!laidOut.DpiChanged && laidOut.Repairs < kMostSizeRepairs && GetWindowRect(box, &r) &&
+          differs(r.right - r.left, r.bottom - r.top)) {
+        ++laidOut.Repairs;
+        SetWindowPos(box, nullptr, 0, 0, laidOut.Size.cx, laidOut.Size.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
+    }
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+      gLaidOut.erase(found);
+      break;
+    default: break;
+  }
+  return CallWindowProcW(proc, box, message, wParam, lParam);
+}
+
+// Called once the box is laid out, before it is shown.
+void KeepTheLaidOutSize(HWND box) {
+  RECT r;
+  if (gLaidOut.count(box) || !GetWindowRect(box, &r)) return;
+  LaidOut& laidOut = gLaidOut[box];
+  laidOut.Size = {r.right - r.left, r.bottom - r.top};
+  laidOut.Proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KeepLaidOutSize)));
+  if (!laidOut.Proc) gLaidOut.erase(box);
 }
 
 // Every other enabled window of the thread is disabled while the box is open, so the box is
@@ -59,6 +124,7 @@ HRESULT CALLBACK TaskDialogCallback(HWND box, UINT notification, WPARAM, LPARAM,
   if (notification == TDN_CREATED) {
     Win32WidgetSet::Instance().ShowBoxTextLegibly(box);
     PlaceBox(box, *reinterpret_cast<const BoxSpec*>(spec));
+    KeepTheLaidOutSize(box);
   }
   return S_OK;
 }
@@ -97,6 +163,7 @@ LRESULT CALLBACK PlaceHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE && gPlacing) {
     Win32WidgetSet::Instance().ShowBoxTextLegibly(reinterpret_cast<HWND>(wParam));
     PlaceBox(reinterpret_cast<HWND>(wParam), *gPlacing);
+    KeepTheLaidOutSize(reinterpret_cast<HWND>(wParam));
     gPlacing = nullptr;
   }
   return CallNextHookEx(gPlaceHook, code, wParam, lParam);
