@@ -250,21 +250,13 @@ public:
     // A memo shows its background in the viewport inside its border.
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
     switch (color) {
-      case SystemColor::BtnFace: {
-        // Where the style paints windows in the button colour already (Fusion does), the
-        // window keeps the palette it inherits: a palette of its own costs every window a
-        // palette resolution, for nothing.
-        const QPalette& inherited = widget->palette();
-        if (inherited.color(QPalette::Window) != inherited.color(QPalette::Button)) {
-          QPalette palette = inherited;
-          palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-          widget->setPalette(palette);
-        }
-        if (widget->backgroundRole() != QPalette::Window)
-          widget->setBackgroundRole(QPalette::Window);
+      case SystemColor::BtnFace:
+        // Filled in the palette's button colour, read at each paint from the palette the
+        // window inherits: a change of the system's colours (a new theme) reaches the windows
+        // as it reaches their controls, with no palette of their own to go stale.
+        widget->setBackgroundRole(QPalette::Button);
         widget->setAutoFillBackground(true);
         break;
-      }
       case SystemColor::Window:
         widget->setBackgroundRole(QPalette::Base);
         widget->setAutoFillBackground(true);
