@@ -55,7 +55,8 @@ TEST_F(NullForms, AWindowShownFollowsTheActiveWindowToItsMonitor) {
   ASSERT_EQ(forms::ActiveForm(), active);
 
   auto* shown = new TThreeControls(Application);
-  forms::Ws().Windows.MoveFrameTo(shown->Handle(), {1700, 900});  // its frame 1708 x 908 on
+  // Its frame placed near the first monitor's bottom right corner, reaching past it.
+  forms::Ws().Windows.MoveFrameTo(shown->Handle(), {1700, 900});
   shown->Show();
   const TRect frame = forms::Ws().Windows.GetFrameBounds(shown->Handle());
   // The same offset on the other monitor, pulled back so that its right and bottom stay on it.
