@@ -115,10 +115,6 @@ Border BorderOf(TWinControl* control);
 std::uint32_t ShownColourInCorner(TWinControl* control);
 // A colour of the system's (0xRRGGBB), as the toolkit has it now.
 std::uint32_t SystemColour(forms::SystemColor color);
-// Changes the system's colours while the program runs, as a change of theme does: the button
-// face and the window colour to these (0xRRGGBB), each unlike the other. False where the test
-// cannot change them here without changing them for other programs too.
-bool ChangeSystemColours(std::uint32_t face, std::uint32_t window);
 // Types text into the focused control as keystrokes.
 void TypeText(const String& text);
 // Erases everything in the focused memo (select all, delete).

@@ -537,15 +537,6 @@ std::uint32_t SystemColour(forms::SystemColor color) {
   return 0;
 }
 
-bool ChangeSystemColours(std::uint32_t face, std::uint32_t window) {
-  // As a platform theme does when the desktop's theme changes: a new application palette.
-  QPalette palette = QApplication::palette();
-  palette.setColor(QPalette::Button, QColor::fromRgb(face));
-  palette.setColor(QPalette::Window, QColor::fromRgb(window));
-  QApplication::setPalette(palette);
-  return true;
-}
-
 void TypeText(const String& text) {
   if (QWidget* target = KeyTarget()) QTest::keyClicks(target, forms::qt::ToQString(text));
 }

@@ -554,10 +554,6 @@ std::uint32_t SystemColour(forms::SystemColor color) {
          (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
 }
 
-// The system's colours are the session's: changed here, they would change for every program
-// in the Wine prefix's session.
-bool ChangeSystemColours(std::uint32_t, std::uint32_t) { return false; }
-
 void TypeText(const String& text) {
   for (const char16_t c : text) {
     const SHORT scan = VkKeyScanW(static_cast<wchar_t>(c));

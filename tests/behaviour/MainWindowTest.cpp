@@ -1,7 +1,4 @@
 // The main window: its layout, the single reference and its message box, the keyboard.
-#include <initializer_list>
-#include <ios>
-
 #include "Program.h"
 #include "Rules.h"
 #include "SysUtils.h"
@@ -198,28 +195,6 @@ TEST_P(BoxCopy, CtrlCCopiesTheBoxInTheFamiliarLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Each, BoxCopy, ::testing::ValuesIn(driver::BoxStyles()),
                          [](const auto& info) { return StyleName(info.param); });
-
-// The windows are drawn in the system's button-face colour, and follow it when it changes while
-// the program runs, as the controls do: the main window, a secondary window open at the change
-// and one opened after it.
-TEST_F(ProgramTest, TheWindowsFollowAChangeOfTheSystemsColours) {
-  driver::Click(Form1->Button3);
-  ASSERT_EQ(SecondaryWindows().size(), 1u);
-  TForm2* before = Newest();
-  constexpr std::uint32_t kFace = 0x3C78B4, kWindow = 0xF0E6D2;
-  if (!driver::ChangeSystemColours(kFace, kWindow))
-    GTEST_SKIP() << "the system's colours cannot be changed for this program alone here";
-  ASSERT_EQ(driver::SystemColour(forms::SystemColor::BtnFace), kFace);
-  driver::Click(Form1->Button1);
-  ASSERT_EQ(SecondaryWindows().size(), 2u);
-  TForm2* after = Newest();
-  for (TCustomForm* form : std::initializer_list<TCustomForm*>{Form1, before, after}) {
-    SCOPED_TRACE(forms::ToUtf8(form->Name()));
-    if (!driver::WaitUntil([form] { return driver::ShownColourInCorner(form) == kFace; },
-                           "the window shown in the new button-face colour"))
-      ADD_FAILURE() << "it shows " << std::hex << driver::ShownColourInCorner(form);
-  }
-}
 
 TEST_F(ProgramTest, FirstActivationFocusesTheMemoWithTheCaretAtTheStart) {
   EXPECT_EQ(driver::ActiveWindowForm(), Form1);

@@ -5,7 +5,8 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 # The Quit event is Qt's own way of passing on the desktop's request to quit.
-add_library(behaviour-objects OBJECT DriverQt.cpp DesktopQuitTest.cpp ${behaviour_tests})
+add_library(behaviour-objects OBJECT DriverQt.cpp DesktopQuitTest.cpp ThemeChangeTest.cpp
+                                         ${behaviour_tests})
 target_link_libraries(behaviour-objects PUBLIC orvex-units forms-backend Qt6::Test GTest::gtest
                                                PkgConfig::XCB)
 target_include_directories(behaviour-objects PRIVATE ../support)
