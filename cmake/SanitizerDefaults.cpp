@@ -23,9 +23,12 @@ __attribute__((used, visibility("default"))) const char* __lsan_default_options(
 // to the end of the process (Qt's Wayland platform starts them to learn whether a window may
 // draw its own frame; the program draws nothing through them). Each entry names a library: an
 // allocation is set aside only when that library's code is on its stack, which the program's
-// own allocations never have.
+// own allocations never have. One names a function of the C library instead: the list of
+// folders it builds from LOCPATH when it loads a locale the environment names, kept to the end
+// of the process (the title's tests load a Turkish locale that way).
 __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
+  return "leak:__argz_add_sep\n"
+         "leak:libfontconfig.so\n"
          "leak:libdbus-1.so\n"
          "leak:libglib-2.0.so\n"
          "leak:libwayland-client.so\n"
