@@ -49,22 +49,17 @@ LRESULT CALLBACK KeepLaidOutSize(HWND box, UINT message, WPARAM wParam, LPARAM l
   if (found == gLaidOut.end()) return DefWindowProcW(box, message, wParam, lParam);
   LaidOut& laidOut = found->second;
   const WNDPROC proc = laidOut.Proc;
-  const auto differs = [&laidOut](int width, int height) {
-    return width != laidOut.Size.cx || height != laidOut.Size.cy;
-  };
   switch (message) {
     case WM_DPICHANGED: laidOut.DpiChanged = true; break;
-    case WM_WINDOWPOSCHANGED: {
-      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (!(pos->flags & SWP_NOSIZE) && !laidOut.DpiChanged && laidOut.Repairs < kMostSizeRepairs &&
-          differs(pos->cx, pos->cy))
+    case WM_WINDOWPOSCHANGED:
+      // Looked at once the change is through, with whatever else it brought.
+      if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE))
         PostMessageW(box, kRestoreLaidOutSize, 0, 0);
       break;
-    }
     case kRestoreLaidOutSize: {
       RECT r;
       if (!laidOut.DpiChanged && laidOut.Repairs < kMostSizeRepairs && GetWindowRect(box, &r) &&
-          differs(r.right - r.left, r.bottom - r.top)) {
+          (r.right - r.left != laidOut.Size.cx || r.bottom - r.top != laidOut.Size.cy)) {
         ++laidOut.Repairs;
         SetWindowPos(box, nullptr, 0, 0, laidOut.Size.cx, laidOut.Size.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
