@@ -128,9 +128,8 @@ void ExpectAllInFront(const std::string& how) {
 
 // Whether the program's thread has left the move loop a press on a title bar starts.
 bool OutOfMoveLoop() {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(gProgram.Process.dwThreadId, &info) && !(info.flags & GUI_INMOVESIZE);
+  const GUITHREADINFO info = program::InputStateOf(gForm1);
+  return info.cbSize && !(info.flags & GUI_INMOVESIZE);
 }
 
 bool OpenWith(const wchar_t* button) {
@@ -159,11 +158,7 @@ bool BoxDismissed(bool withEnter) {
          WaitForeground(gForm1, "Form1 after the box");
 }
 
-HWND FocusedWindow() {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(gProgram.Process.dwThreadId, &info) ? info.hwndFocus : nullptr;
-}
+HWND FocusedWindow() { return program::InputStateOf(gForm1).hwndFocus; }
 
 // With Form1 brought forward by a click on its client area, the focus moved inside it as a
 // person moves it: Tab, Shift+Tab, an arrow key, a click on Button2. After each move (the

@@ -113,6 +113,15 @@ inline std::wstring WinePath(const std::string& path) {
   return wide;
 }
 
+// What the window system says of a thread's input state (focus, capture, a move loop): the
+// thread that owns the window. All zero, cbSize included, where it cannot tell.
+inline GUITHREADINFO InputStateOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) info = {};
+  return info;
+}
+
 // A running Orvex.exe.
 struct Program {
   PROCESS_INFORMATION Process{};

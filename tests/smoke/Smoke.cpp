@@ -38,12 +38,7 @@ void BringToFront(HWND control) {
 }
 
 // The window that holds the mouse capture in the thread that owns the control.
-HWND CaptureOf(HWND control) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &info) ? info.hwndCapture
-                                                                             : nullptr;
-}
+HWND CaptureOf(HWND control) { return program::InputStateOf(control).hwndCapture; }
 
 // A left click in the middle of a control, as a hand makes it: the pointer moves there, and
 // the button goes down once the pointer rests on the control and the control takes input,
@@ -142,11 +137,8 @@ int main(int argc, char** argv) {
     // The focus came back to Button4 with the box closed: the keypad's Enter clicks it.
     Check(WaitFor(
               [form1] {
-                GUITHREADINFO info{};
-                info.cbSize = sizeof(info);
                 return GetForegroundWindow() == form1 &&
-                       GetGUIThreadInfo(GetWindowThreadProcessId(form1, nullptr), &info) &&
-                       info.hwndFocus == Child(form1, L"Button4");
+                       program::InputStateOf(form1).hwndFocus == Child(form1, L"Button4");
               },
               "Form1 in front again, the focus on Button4") &&
               Button4Says(form1, Dismiss::Escape, Press::KeypadEnter) == L"\u5047",

@@ -114,7 +114,7 @@ step "Button4 before anything: 假"
 click "$main" 357 171; expect_box "假"
 
 step "The keypad's Enter clicks the focused button (the focus came back to Button4)"
-xdotool key KP_Enter; expect_box "假"
+xdotool key KP_Enter || fail "pressing the keypad's Enter"; expect_box "假"
 
 step "Button3 opens a Form2; Button4 says 真"
 click "$main" 364 140; wait_count Form2 1
