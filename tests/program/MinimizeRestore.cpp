@@ -32,19 +32,67 @@ unsigned long XWindowOf(HWND window) {
       reinterpret_cast<ULONG_PTR>(GetPropW(window, L"__wine_x11_whole_window")));
 }
 
-// Runs xdotool with the command and the X window. Wine starts a Unix program but hands back no
-// handle to wait on: the caller waits for the effect instead.
-bool Xdotool(const std::wstring& command, unsigned long xWindow) {
-  std::wstring line = L"\"" + gXdotool + L"\" " + command + L" " + std::to_wstring(xWindow);
+// Starts a Unix program (its path as Wine names it, Z:...) with the arguments. Wine starts it
+// but hands back no handle to wait on: the caller waits for the effect instead.
+bool StartUnix(const std::wstring& path, const std::wstring& arguments) {
+  std::wstring line = L"\"" + path + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(gXdotool.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process))
-    return Check(false, "starting xdotool (error " + std::to_string(GetLastError()) + ")");
+    return Check(false, "starting " + program::Utf8(path) + " (error " +
+                            std::to_string(GetLastError()) + ")");
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return true;
+}
+
+// Runs xdotool with the command and the X window.
+bool Xdotool(const std::wstring& command, unsigned long xWindow) {
+  return StartUnix(gXdotool, command + L" " + std::to_wstring(xWindow));
+}
+
+std::string ReadFile(const std::wstring& path) {
+  std::string text;
+  if (FILE* f = _wfopen(path.c_str(), L"rb")) {
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// Waits until the window manager holds the X window in `state` ("Iconic" or "Normal"), as the
+// WM_STATE property it keeps on the window says. Wine changes a window's state at once when
+// the program asks, and tells the window manager after; a restore asked for before the window
+// manager has taken in the minimise is undone when it does. The property is read by xprop in
+// a shell loop of its own, which leaves a file once the state is there (a Unix program started
+// from Wine hands back neither a handle nor its output); the loop gives up after 50 s, before
+// the wait here does, so that its files are gone with the wait.
+bool WaitForWmState(unsigned long xWindow, const char* state, const std::string& what) {
+  static int count = 0;
+  const std::string name = "/tmp/orvex-wm-state-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(++count);
+  const std::wstring done = L"Z:" + std::wstring(name.begin(), name.end());
+  const std::wstring last = done + L".last";
+  const std::string script =
+      "end=$(($(/bin/date +%s) + 50)); while [ $(/bin/date +%s) -lt $end ]; do "
+      "s=$(/usr/bin/xprop -id " +
+      std::to_string(xWindow) + " WM_STATE 2>&1); echo $s >" + name +
+      ".last; case $s in *'window state: " + state + "'*) : >" + name +
+      "; exit 0;; esac; /bin/sleep 0.05; done";
+  std::wstring argument(script.begin(), script.end());
+  for (size_t at = 0; (at = argument.find(L'"', at)) != std::wstring::npos; at += 2)
+    argument.insert(at, 1, L'\\');
+  if (!StartUnix(L"Z:/bin/sh", L"-c \"" + argument + L"\"")) return false;
+  const bool held =
+      WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; },
+              what + ": the window manager holding Form1 " + state,
+              [&] { return "xprop said: " + ReadFile(last); });
+  DeleteFileW(done.c_str());
+  DeleteFileW(last.c_str());
+  return held;
 }
 
 struct Saved {
@@ -69,6 +117,27 @@ std::string VisibilityNow(const std::vector<Saved>& windows) {
   return text;
 }
 
+// The main window restored, in front and active, as a person brings it there: through the window
+// manager (its task-list entry). A SetForegroundWindow from this other program is a request to
+// steal the focus, which the window manager may refuse when a newer Form2 took it later. Active
+// means the program has also put the focus on one of Form1's controls: the system names the
+// new foreground window before the program has taken in the activation.
+bool BringForward(HWND form1, const std::string& when) {
+  if (!gXdotool.empty()) Xdotool(L"windowactivate", XWindowOf(form1));
+  return WaitFor(
+      [&] {
+        const HWND focus = program::InputStateOf(form1).hwndFocus;
+        return GetForegroundWindow() == form1 && !IsIconic(form1) && focus && IsChild(form1, focus);
+      },
+      "Form1 to be active with the focus on one of its controls, " + when,
+      [&] {
+        const HWND focus = program::InputStateOf(form1).hwndFocus;
+        return "in front: \"" + program::Utf8(program::TextOf(GetForegroundWindow())) +
+               "\", focus on \"" + program::Utf8(program::TextOf(focus)) + "\"" +
+               (IsIconic(form1) ? ", Form1 minimised" : "");
+      });
+}
+
 enum class Way { WindowManager, SystemCommand };
 
 // Minimises and restores the main window, the other windows open as they are, and checks that
@@ -83,6 +152,10 @@ bool MinimizeAndRestore(HWND form1, const std::vector<Saved>& windows, Way way,
   } else {
     PostMessageW(form1, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   }
+  // By system commands Wine minimises the window first and the window manager follows; a
+  // person restores a window the window manager shows minimised.
+  if (way == Way::SystemCommand && xWindow && !WaitForWmState(xWindow, "Iconic", setting))
+    return false;
   const bool minimized = WaitFor(
       [&] {
         if (!IsIconic(form1)) return false;
@@ -106,6 +179,8 @@ bool MinimizeAndRestore(HWND form1, const std::vector<Saved>& windows, Way way,
       setting + ": Form1 restored and every Form2 visible again",
       [&] { return VisibilityNow(windows); });
   Check(restored, setting + ": restoring Form1 brings every Form2 back");
+  if (way == Way::SystemCommand && xWindow && !WaitForWmState(xWindow, "Normal", setting))
+    return false;
 
   // The program has done what the restore set off (activation, keeping the owned windows in
   // front) once its loop answers; the window manager may still be placing the windows, so
@@ -166,18 +241,19 @@ int main(int argc, char** argv) {
           "the main window Form1 to appear in front")) {
     Rounds(program, form1, "Form1 alone");
 
+    // BM_CLICK presses and releases the button in one go, and may fail where the window is not
+    // the active one (the press itself would activate it). Button1 is clicked as a person
+    // clicks it: on a Form1 that is restored, in front and active.
+    BringForward(form1, "before Button1 is clicked");
     const HWND button1 = program::Child(form1, L"Button1");
     for (size_t open = 1; open <= 2; ++open) {
+      if (open > 1) BringForward(form1, "before Button1 is clicked again");
       SendMessageW(button1, BM_CLICK, 0, 0);
       WaitFor([&] { return program.VisibleWindows(L"Form2").size() == open; },
               "Button1 to open Form2 #" + std::to_string(open),
               [&] { return std::to_string(program.VisibleWindows(L"Form2").size()) + " open"; });
     }
-    // The main window in front, as a person brings it there: through the window manager (its
-    // task-list entry). A SetForegroundWindow from this other program is a request to steal
-    // the focus, which the window manager may refuse when the newest Form2 took it later.
-    Xdotool(L"windowactivate", XWindowOf(form1));
-    WaitFor([&] { return GetForegroundWindow() == form1; }, "Form1 to be in front");
+    BringForward(form1, "before the rounds with two Form2 open");
     Rounds(program, form1, "two Form2 open");
   }
   program.Close(form1, "the program");

@@ -164,8 +164,20 @@ HWND FocusedWindow() { return program::InputStateOf(gForm1).hwndFocus; }
 // person moves it: Tab, Shift+Tab, an arrow key, a click on Button2. After each move (the
 // focus elsewhere, the program answering), every Form2 must stand in front of Form1 again.
 bool FocusMovedInside() {
+  // Each move is seen by the focus leaving where it was, so where it was is read once the
+  // program has taken in Form1's activation and put the focus on one of Form1's controls:
+  // the system names Form1 the foreground window a moment before. Read earlier, the focus
+  // the activation puts in place passes for the first key's move, and each later key is
+  // judged by the one before it.
   if (!ActivateAForm2() || !Click(gForm1, HTCLIENT, "Form1's client area") ||
-      !WaitForeground(gForm1, "Form1"))
+      !WaitForeground(gForm1, "Form1") ||
+      !WaitFor(
+          [] {
+            const HWND focus = FocusedWindow();
+            return focus && IsChild(gForm1, focus);
+          },
+          "the focus on one of Form1's controls after its activation",
+          [] { return "the focus is on \"" + program::Utf8(TextOf(FocusedWindow())) + "\""; }))
     return false;
   const std::vector<std::pair<std::string, std::function<bool()>>> moves = {
       {"Tab", [] { return program::PressKey(VK_TAB), true; }},
