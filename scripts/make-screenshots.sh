@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes the screenshots of the main window with Button4's message box that docs/desktops.md shows, at scale
-# factors 1 and 1.5, on Xvfb with openbox: docs/scale-1.png and docs/scale-1.5.png.
+# Takes the screenshots of the main window with Button4's message box at scale factors 1 and
+# 1.5 that docs/desktops.md shows, on Xvfb with openbox: docs/scale-1.png and docs/scale-1.5.png.
 # Needs the test packages (scripts/deps.sh test) and a built Orvex.
 #   scripts/make-screenshots.sh [path/to/Orvex]
 set -euo pipefail

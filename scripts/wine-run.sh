@@ -71,6 +71,16 @@ if [ ! -f "$WINEPREFIX/.orvex-fontlink" ]; then
     /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
   touch "$WINEPREFIX/.orvex-fontlink"
 fi
+if [ ! -f "$WINEPREFIX/.orvex-versions" ]; then
+  # The Windows version the prefix reports, made explicit (a fresh prefix's is Wine's choice):
+  # Windows 7, where a form makes its window as it is first shown; and Windows 8.1 for the
+  # copy of the behaviour tests named Orvex.win81-tests.exe, where it makes it at once.
+  step "setting the Windows version" "$deadline" \
+    wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f
+  step "setting the Windows version of Orvex.win81-tests.exe" "$deadline" \
+    wine reg add 'HKCU\Software\Wine\AppDefaults\Orvex.win81-tests.exe' /v Version /d win81 /f
+  touch "$WINEPREFIX/.orvex-versions"
+fi
 if [ -n "${ORVEX_WINE_DPI:-}" ] &&
    [ "$(cat "$WINEPREFIX/.orvex-dpi" 2>/dev/null)" != "$ORVEX_WINE_DPI" ]; then
   # Where Wine reads the system's DPI, as Windows keeps it: the user's setting and the

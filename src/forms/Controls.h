@@ -106,6 +106,7 @@ protected:
 
 private:
   friend class TControl;
+  friend class TCustomForm;  // makes its controls' native controls once it has its window
   const std::uint64_t FId;
   forms::Handle FHandle = nullptr;
   // This control's native control and those inside it are gone with a parent's.

@@ -38,16 +38,29 @@ FormRegistry& Registry() {
 }  // namespace
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+  if (Ws().Windows.MakesWindowAtConstruction()) MakeWindow(false);
+  Registry().Forms.emplace_back(Id(), this);
+}
+
+void TCustomForm::MakeWindow(bool late) {
   // With the taskbar button on the main window, every other form has it as owner window: no
   // taskbar button of its own, always in front of it, hidden while it is minimised.
   TCustomForm* mainForm = Application->MainForm();
   const forms::Handle ownerWindow =
       Application->MainFormOnTaskBar && mainForm ? mainForm->Handle() : nullptr;
   forms::faults::Check(forms::faults::Point::WindowCreation);
+  const String caption = Text();  // given before the window was made, if it was
   SetHandle(Ws().Windows.CreateForm(this, ownerWindow));
   FDpi = Ws().Monitors.DpiOf(Handle());
-  Ws().Windows.SetColor(Handle(), forms::SystemColor::BtnFace);
-  Registry().Forms.emplace_back(Id(), this);
+  ApplyColor();
+  if (!late) return;
+  // What the form was given before it had its window: its caption, font and size, and the
+  // controls put on it, each made with its text, font and place.
+  if (!caption.empty()) Ws().Controls.SetText(Handle(), caption);
+  ApplyFont(*this);
+  if (FClientWidth || FClientHeight)
+    Ws().Windows.ResizeClient(Handle(), Scale(FClientWidth), Scale(FClientHeight));
+  for (TWinControl* c : Controls()) c->ParentChanged();
 }
 
 TCustomForm::~TCustomForm() {
@@ -83,13 +96,21 @@ void TCustomForm::SetUniqueName(const String& base) {
 }
 
 void TCustomForm::SetClientSize(int width, int height) {
+  FClientWidth = width;
+  FClientHeight = height;
+  if (!Handle()) return;
   Ws().Windows.ResizeClient(Handle(), Scale(width), Scale(height));
   AlignControls(Scale(height));
 }
 
 void TCustomForm::SetColor(TColor color) {
+  FColor = color;
+  if (Handle()) ApplyColor();
+}
+
+void TCustomForm::ApplyColor() {
   Ws().Windows.SetColor(
-      Handle(), color == clWindow ? forms::SystemColor::Window : forms::SystemColor::BtnFace);
+      Handle(), FColor == clWindow ? forms::SystemColor::Window : forms::SystemColor::BtnFace);
 }
 
 int TCustomForm::Scale(int value) const {
@@ -124,6 +145,7 @@ void TCustomForm::Show() { ShowWithState(forms::ShowState::Normal); }
 
 void TCustomForm::ShowWithState(forms::ShowState state) {
   // A window shown while the active window is on another monitor follows it there.
+  if (!Handle()) MakeWindow(true);
   TCustomForm* active = forms::ActiveForm();
   if (active && active != this) {
     const forms::MonitorInfo placed = Ws().Monitors.MonitorOf(Handle());
@@ -138,7 +160,9 @@ void TCustomForm::ShowWithState(forms::ShowState state) {
   Ws().Windows.ShowWindow(Handle(), state);
 }
 
-void TCustomForm::Hide() { Ws().Windows.HideWindow(Handle()); }
+void TCustomForm::Hide() {
+  if (Handle()) Ws().Windows.HideWindow(Handle());
+}
 
 void TCustomForm::Close() {
   if (!CloseQuery()) return;

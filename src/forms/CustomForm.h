@@ -68,9 +68,15 @@ public:
 
 private:
   std::vector<TWinControl*> TabList() const;
+  // Makes the form's native window; late, when the form was given its caption, size and
+  // controls before (a window made as it is first shown).
+  void MakeWindow(bool late);
+  void ApplyColor();
   void ApplyScale();
 
   int FDpi = 96;
+  TColor FColor = clBtnFace;
+  int FClientWidth = 0, FClientHeight = 0;  // designed pixels, as last set
   TWinControl* FActiveControl = nullptr;
   bool FActivatedBefore = false;
   int FProtectors = 0;

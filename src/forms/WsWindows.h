@@ -18,6 +18,10 @@ namespace ws {
 class Windows {
 public:
   virtual ~Windows() = default;
+  // Whether a form makes its native window as it is constructed, so that it learns the DPI of
+  // its monitor from it, or only when it is first shown, as on systems without a DPI per
+  // monitor; a failure to make the window then comes from the showing.
+  virtual bool MakesWindowAtConstruction() { return true; }
   virtual Handle CreateForm(TWinControl* control, Handle ownerWindow) = 0;
   // A form or a control, with every control inside it and whatever the backend keeps for
   // each of them: the core destroys a form's controls only through their form's.

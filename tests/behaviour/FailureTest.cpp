@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -96,18 +97,39 @@ protected:
   WindowSystemFaults faults;
 };
 
+// Whether a form makes its system window as it is constructed (a system with a DPI per monitor,
+// Windows 8.1 and later) or only as it is first shown (Windows before 8.1): a window the system
+// cannot make then fails at its construction, or at its showing.
+bool WindowMadeAtConstruction() { return forms::Ws().Windows.MakesWindowAtConstruction(); }
+
 }  // namespace
+
+// Which of the two the program does, against what the test's registration expects of the
+// system it runs on (ORVEX_WINDOWS_MADE: at-construction, the default, or when-shown).
+TEST_F(FailureTest, WindowsAreMadeWhenTheSystemMakesThem) {
+  const char* expected = std::getenv("ORVEX_WINDOWS_MADE");
+  const std::string expectation = expected && *expected ? expected : "at-construction";
+  EXPECT_EQ(WindowMadeAtConstruction() ? "at-construction" : "when-shown", expectation);
+}
 
 TEST_F(FailureTest, Button3WhenTheWindowCannotBeMade) {
   Open(Form1->Button3);
   TForm2* before = Form2;
   EXPECT_EQ(FailingClick(Form1->Button3, [&] { faults.FailNextCreation(kWindowSystemError); }).Text,
             OSErrorText());
-  EXPECT_EQ(Form2, before);  // keeps its value
-  EXPECT_EQ(SecondaryWindows().size(), 1u);
+  if (WindowMadeAtConstruction()) {
+    EXPECT_EQ(Form2, before);  // keeps its value
+    EXPECT_EQ(SecondaryWindows().size(), 1u);
+  } else {
+    // The failure came from the showing: Form2 is the new window, which is not on screen.
+    ASSERT_EQ(SecondaryWindows().size(), 2u);
+    EXPECT_EQ(Form2, Newest());
+    EXPECT_FALSE(driver::IsOnScreen(Newest()));
+  }
   // The program carries on.
+  const size_t open = SecondaryWindows().size();
   Open(Form1->Button3);
-  EXPECT_EQ(SecondaryWindows().size(), 2u);
+  EXPECT_EQ(SecondaryWindows().size(), open + 1);
   EXPECT_EQ(Report(), u"真");
 }
 
@@ -135,9 +157,11 @@ TEST_F(FailureTest, Button1WhenTheWindowCannotBeMade) {
   Open(Form1->Button1);
   EXPECT_EQ(FailingClick(Form1->Button1, [&] { faults.FailNextCreation(kWindowSystemError); }).Text,
             OSErrorText());
-  EXPECT_EQ(SecondaryWindows().size(), 1u);
+  // Failing at the showing, the window exists and its list entry refers to it.
+  const bool atConstruction = WindowMadeAtConstruction();
+  EXPECT_EQ(SecondaryWindows().size(), atConstruction ? 1u : 2u);
   Open(Form1->Button1);
-  EXPECT_EQ(ListReport(), u"\r\n真\r\n假\r\n真");
+  EXPECT_EQ(ListReport(), atConstruction ? u"\r\n真\r\n假\r\n真" : u"\r\n真\r\n真\r\n真");
 }
 
 TEST_F(FailureTest, Button1WhenTheWindowCannotBeShown) {

@@ -48,6 +48,7 @@ TEST_P(NativeWindows, GoBeforeTheDestructorsOfTheirObjects) {
     auto* button = new ProbeButton(form);
     button->SetParent(form);
     button->HandleLeft = &buttonHandleLeft;
+    form->Show();  // where forms make their windows as they are first shown, they are made now
     ASSERT_NE(button->Handle(), nullptr);
     formWindow = form->Handle();
     buttonControl = button->Handle();

@@ -84,18 +84,28 @@ protected:
     return after.size() > before.size() ? after.back() : nullptr;
   }
 
+  // What a fault amounts to: where a form makes its window only as it is first shown, a
+  // window the system cannot make fails at the showing.
+  static Fault Effect(Fault fault) {
+    return fault == Fault::Creation && !forms::Ws().Windows.MakesWindowAtConstruction()
+               ? Fault::Showing
+               : fault;
+  }
+
   void Step() {
     switch (Pick(8)) {
       case 0: {  // Button1
-        const Fault fault = PickFault();
-        TForm2* window = OpenWindow(Form1->Button1, fault);
+        const Fault armed = PickFault();
+        TForm2* window = OpenWindow(Form1->Button1, armed);
+        const Fault fault = Effect(armed);
         model.list.push_back(fault != Fault::Creation);
         if (fault != Fault::Creation) model.open[window] = fault == Fault::None;
         break;
       }
       case 1: {  // Button3
-        const Fault fault = PickFault();
-        TForm2* window = OpenWindow(Form1->Button3, fault);
+        const Fault armed = PickFault();
+        TForm2* window = OpenWindow(Form1->Button3, armed);
+        const Fault fault = Effect(armed);
         if (fault != Fault::Creation) {
           model.form2 = true;
           model.open[window] = fault == Fault::None;

@@ -30,12 +30,32 @@ endif()
 target_compile_definitions(behaviour-tests PRIVATE ORVEX_STARTUP_FAILURE_EXE="${startup_failure}")
 
 # Each step of the random walk waits for Wine to go quiet, so it walks fewer steps here.
+# The prefixes report Windows 7 (scripts/wine-run.sh), where a form makes its window as it is
+# first shown.
 gtest_discover_tests(behaviour-tests
   TEST_PREFIX "win32."
   # Wine's desktop is one monitor; the reports without Chinese faces run below.
   TEST_FILTER "-TwoMonitors.*:WithoutSystemCjk/*"
   DISCOVERY_TIMEOUT 60
-  PROPERTIES TIMEOUT 300 ENVIRONMENT "ORVEX_WALK_STEPS=400")
+  PROPERTIES TIMEOUT 300 ENVIRONMENT "ORVEX_WALK_STEPS=400"
+             ENVIRONMENT_MODIFICATION "ORVEX_WINDOWS_MADE=set:when-shown")
+
+# The failure and DPI tests again where the system reports Windows 8.1, and a form makes its
+# window as it is constructed to learn its monitor's DPI. Wine takes the version per program
+# name: the prefixes give 8.1 to a copy of the test program named Orvex.win81-tests.exe.
+set(win81_tests "$<TARGET_FILE_DIR:behaviour-tests>/Orvex.win81-tests.exe")
+add_custom_command(TARGET behaviour-tests POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:behaviour-tests> ${win81_tests})
+foreach(name FailureTest.WindowsAreMadeWhenTheSystemMakesThem
+             FailureTest.Button3WhenTheWindowCannotBeMade FailureTest.Button3WhenTheWindowCannotBeShown
+             FailureTest.Button1WhenTheWindowCannotBeMade FailureTest.Button1WhenTheWindowCannotBeShown
+             Windows/Dpi.WindowsControlsAndTextAreTheDesignedSizeTimesTheDpi/WithGetDpiForWindow
+             Windows/Dpi.AMoveToAMonitorAtAnotherDpiTakesItsSizeAndBack/WithGetDpiForWindow)
+  add_test(NAME win32.win81.${name}
+           COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${win81_tests} --gtest_filter=${name})
+  set_tests_properties(win32.win81.${name} PROPERTIES TIMEOUT 300
+                       ENVIRONMENT "ORVEX_WINDOWS_MADE=at-construction")
+endforeach()
 
 # The scaling tests once more in a second Wine prefix whose system runs at 144 dpi, one and a
 # half times the designed 96, and the reports' legibility where Wine reaches no face with

@@ -1,8 +1,11 @@
-// Forms' names, a memo's lines, a window's monitor and its DPI, on the window system in memory.
+// Forms' names, a memo's lines, a window's monitor and its DPI, a window made when first shown, on
+// the window system in memory.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "NullForms.h"
+#include "SysUtils.h"
 #include "WidgetSetEvents.h"
 
 TEST_F(NullForms, FormsOfOneDefinitionGetTheFirstFreeName) {
@@ -97,4 +100,67 @@ TEST_F(NullForms, ADpiChangeRescalesTheWindowAndAChangeBackRestoresIt) {
     EXPECT_EQ(place(form->A), a);
     EXPECT_EQ(place(form->B), b);
   }
+}
+
+// On a system without a DPI per monitor a form makes its native window only as it is first
+// shown. Until then it keeps what it was given; once shown it is the same window, with the same
+// caption, colour, size and controls, that a form made at once shows.
+TEST_F(NullForms, AWindowMadeWhenFirstShownIsTheOneMadeAtOnce) {
+  using forms::null::Of;
+  struct Seen {
+    String Text;
+    TRect Bounds;
+    std::optional<forms::SystemColor> Color;
+    bool Visible;
+    bool operator==(const Seen&) const = default;
+  };
+  const auto seen = [](TThreeControls* form) {
+    std::vector<Seen> all;
+    for (TWinControl* c : std::vector<TWinControl*>{form, form->Memo, form->A, form->B})
+      all.push_back({Of(c).Text, Of(c).Bounds, Of(c).Color, Of(c).Visible});
+    return all;
+  };
+  TThreeControls* atOnce = Shown();
+  const std::vector<Seen> expected = seen(atOnce);
+  const TWinControl* focused = forms::null::FocusedControl();
+  EXPECT_EQ(focused, atOnce->A);
+  atOnce->Free();
+
+  forms::null::TheScreen().WindowsMadeWhenShown = true;
+  const size_t before = forms::null::TheScreen().Windows.size();
+  auto* late = new TThreeControls(Application);
+  EXPECT_EQ(late->Handle(), nullptr);
+  EXPECT_EQ(late->A->Handle(), nullptr);
+  EXPECT_EQ(forms::null::TheScreen().Windows.size(), before) << "no record before the showing";
+  EXPECT_EQ(late->Caption(), u"Three");
+  late->Memo->Lines->Add(u"真");  // kept until the memo is made
+  late->Show();
+  forms::null::RunUntilIdle();
+  ASSERT_NE(late->Handle(), nullptr);
+  std::vector<Seen> lateSeen = seen(late);
+  EXPECT_EQ(lateSeen[1].Text, u"真\r\n");
+  lateSeen[1].Text.clear();
+  EXPECT_EQ(lateSeen, expected);
+  EXPECT_EQ(forms::null::FocusedControl(), late->A);
+}
+
+// There, a window the system cannot make fails at its showing, not at its construction; the
+// form stands, without a window, and a later showing that succeeds makes it.
+TEST_F(NullForms, AWindowMadeWhenFirstShownFailsToBeMadeAtItsShowing) {
+  forms::null::TheScreen().WindowsMadeWhenShown = true;
+  forms::faults::FailNext(forms::faults::Point::WindowCreation, 1816);
+  TThreeControls* form = nullptr;
+  ASSERT_NO_THROW(form = new TThreeControls(Application));
+  EXPECT_THROW(form->Show(), EOSError);
+  EXPECT_EQ(form->Handle(), nullptr);
+  form->Hide();  // nothing to hide, and no failure
+  form->Show();
+  forms::null::RunUntilIdle();
+  ASSERT_NE(form->Handle(), nullptr);
+  EXPECT_TRUE(forms::null::Of(form).Visible);
+
+  // Made at once, the same failure comes from the construction.
+  forms::null::TheScreen().WindowsMadeWhenShown = false;
+  forms::faults::FailNext(forms::faults::Point::WindowCreation, 1816);
+  EXPECT_THROW(new TThreeControls(Application), EOSError);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Faults.h"
 #include "FormDefinition.h"
 #include "NullUser.h"
 
@@ -59,6 +60,8 @@ protected:
     forms::null::RunUntilIdle();
     for (TCustomForm* form : forms::LiveForms()) form->Free();
     forms::null::TheScreen().Monitors.resize(1);
+    forms::null::TheScreen().WindowsMadeWhenShown = false;
+    forms::faults::Clear();
   }
 
   // A new form, shown and activated, as a user meets it.

@@ -34,4 +34,7 @@ step "naming a virtual desktop, to be removed" "$deadline" \
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Orvex /f
 step "removing the virtual desktop" "$deadline" \
   wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f
+# The Windows version, as in the other prefixes (scripts/wine-run.sh).
+step "setting the Windows version" "$deadline" \
+  wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f
 wine "$@"

@@ -50,6 +50,9 @@ struct Screen {
   // Answers each box as its user would, while it is open; the first button when unset.
   std::function<int(const ShownBox&)> AnswerBox;
   String Clipboard;
+  // Forms made as they are constructed (a system with a DPI per monitor), or as they are
+  // first shown.
+  bool WindowsMadeWhenShown = false;
 };
 
 Screen& TheScreen();

@@ -10,6 +10,8 @@ namespace {
 
 class NullWindows final : public ws::Windows {
 public:
+  bool MakesWindowAtConstruction() override { return !TheScreen().WindowsMadeWhenShown; }
+
   Handle CreateForm(TWinControl* control, Handle ownerWindow) override {
     Window& window = Add(control, ownerWindow);
     window.Bounds = Bounds(100, 100, 320, 240);

@@ -63,6 +63,15 @@ void NewerApi::Load() {
   IsAppThemed = Proc<decltype(IsAppThemed)>(uxtheme, "IsAppThemed");
   IsThemeActive = Proc<decltype(IsThemeActive)>(uxtheme, "IsThemeActive");
   TaskDialogIndirect = Proc<void*>(GetModuleHandleW(L"comctl32.dll"), "TaskDialogIndirect");
+  // The system's version as the kernel records it (GetVersionEx and the version helpers answer
+  // by what the executable's manifest names).
+  using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof(version);
+  if (const auto get = Proc<RtlGetVersionProc>(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion");
+      get && get(&version) == 0)
+    DpiPerMonitor =
+        version.dwMajorVersion > 6 || (version.dwMajorVersion == 6 && version.dwMinorVersion >= 3);
 }
 
 const NewerApi& Api() {

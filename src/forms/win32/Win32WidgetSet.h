@@ -51,6 +51,9 @@ struct NewerApi {
   BOOL(WINAPI* IsAppThemed)() = nullptr;
   BOOL(WINAPI* IsThemeActive)() = nullptr;
   void* TaskDialogIndirect = nullptr;  // present only in version 6 common controls
+  // Windows 8.1 or later, where a window has the DPI of its monitor: a form makes its window as
+  // it is constructed, to learn that DPI; before 8.1 only as it is first shown.
+  bool DpiPerMonitor = true;
   void Load();
 };
 const NewerApi& Api();

@@ -269,6 +269,8 @@ namespace {
 
 class Win32Windows final : public ws::Windows {
 public:
+  bool MakesWindowAtConstruction() override { return Api().DpiPerMonitor; }
+
   Handle CreateForm(TWinControl* control, Handle ownerWindow) override {
     // An owned window has no taskbar button of its own and stays in front of its owner.
     const HWND window =
