@@ -33,6 +33,8 @@ public:
   void Free();
   // Frees every owned component, the most recently added first.
   void DestroyComponents();
+  // From the moment the component starts letting go on: no event should reach it any more.
+  bool LettingGo() const { return FLetGo; }
 
 protected:
   // Runs before any destructor, so every virtual function still reaches the most-derived
@@ -41,8 +43,6 @@ protected:
   virtual void BeforeDestruction() {}
   // Lets the owned components go, then this one, unless that has been done.
   void LetGo();
-  // From the moment the component starts letting go on: no event should reach it any more.
-  bool LettingGo() const { return FLetGo; }
 
 private:
   TComponent* FOwner;

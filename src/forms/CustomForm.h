@@ -49,7 +49,6 @@ public:
   void FocusMovedTo(TWinControl* control);
   void ClientResized(int height);
   void DpiChanged(int dpi);
-  bool Destroying() const { return LettingGo(); }
 
   void ShowWithState(forms::ShowState state);
 

@@ -41,7 +41,6 @@ public:
   explicit TButton(TComponent* AOwner);
 
   String Caption() const { return Text(); }
-  void SetCaption(const String& caption) { SetText(caption); }
 
   // The arrow keys move the focus through the tab order; Enter clicks; Space clicks when it
   // comes up on the button it went down on.

@@ -13,7 +13,7 @@ namespace {
 // The form a reported control belongs to, unless it is being destroyed.
 TCustomForm* LiveFormOf(TWinControl* control) {
   TCustomForm* form = control ? control->ParentForm() : nullptr;
-  return form && !form->Destroying() ? form : nullptr;
+  return form && !form->LettingGo() ? form : nullptr;
 }
 
 // Runs the reaction to an event on a control, given its form, inside the dispatch boundary

@@ -16,6 +16,18 @@ TEST_F(ProgramTest, ClosingTheMainWindowEndsTheLoopButLeavesItOnScreen) {
   EXPECT_NE(Form2, nullptr);  // no close handler ran
 }
 
+// Once the loop has been asked to end, handling what is pending says so until the loop has
+// run and ended; a loop asked to end before it starts does not wait for anything.
+TEST_F(ProgramTest, TheLoopAskedToEndBeforeItRunsEndsAtOnce) {
+  forms::ws::Loop& loop = forms::Ws().Loop;
+  EXPECT_TRUE(loop.HandlePending());
+  loop.QuitLoop();
+  EXPECT_FALSE(loop.HandlePending()) << "handling what is pending after the loop was asked to end";
+  EXPECT_FALSE(loop.HandlePending()) << "and once more";
+  loop.RunLoop();  // a loop that waited here would hold the test to its time limit
+  EXPECT_TRUE(loop.HandlePending()) << "after the loop ended";
+}
+
 namespace {
 
 // The program's own run, with windows open (listed ones from Button1, and one from Button3),

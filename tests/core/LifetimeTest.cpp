@@ -72,7 +72,7 @@ TEST_F(NullForms, AHandlerThatReleasesItsFormKeepsItUntilItReturns) {
 
 TEST_F(NullForms, AFormWithoutCloseHandlerIsHiddenNotDestroyed) {
   TThreeControls* form = Shown();
-  forms::null::CloseBox(form);
+  forms::null::CloseWindow(form);
   forms::null::RunUntilIdle();
   ASSERT_TRUE(Alive(form->Id()));
   EXPECT_FALSE(forms::null::Of(form).Visible);

@@ -12,7 +12,8 @@ void Activate(TWinControl* form);
 void Click(TWinControl* control);
 // Down and up in the focused control.
 void Press(Key key, ShiftState shift = {});
-void CloseBox(TWinControl* form);
+// Asks the form to close, as its close box or Alt+F4 does.
+void CloseWindow(TWinControl* form);
 // Runs every task posted, and every task those post, until none is left.
 void RunUntilIdle();
 TWinControl* FocusedControl();

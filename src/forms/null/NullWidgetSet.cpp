@@ -68,7 +68,7 @@ void Press(Key key, ShiftState shift) {
   if ((control = FocusedControl())) events::KeyUp(control, key, shift);
 }
 
-void CloseBox(TWinControl* form) { events::CloseRequest(form); }
+void CloseWindow(TWinControl* form) { events::CloseRequest(form); }
 
 void RunUntilIdle() {
   Screen& screen = TheScreen();

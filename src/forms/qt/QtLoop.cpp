@@ -83,15 +83,26 @@ public:
     QMetaObject::invokeMethod(Backend().App(), std::move(task), Qt::QueuedConnection);
   }
 
-  void RunLoop() override { QApplication::exec(); }
+  void RunLoop() override {
+    // Qt forgets an exit asked for while no loop runs: a loop asked to end before it started
+    // does not start.
+    if (!FQuitAsked) QApplication::exec();
+    FQuitAsked = false;
+  }
 
-  void QuitLoop() override { QCoreApplication::exit(0); }
+  void QuitLoop() override {
+    FQuitAsked = true;
+    QCoreApplication::exit(0);
+  }
 
   bool HandlePending() override {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return true;
+    return !FQuitAsked;
   }
+
+private:
+  bool FQuitAsked = false;
 };
 
 }  // namespace
