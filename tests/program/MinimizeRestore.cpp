@@ -126,8 +126,7 @@ bool BringForward(HWND form1, const std::string& when) {
   if (!gXdotool.empty()) Xdotool(L"windowactivate", XWindowOf(form1));
   return WaitFor(
       [&] {
-        const HWND focus = program::InputStateOf(form1).hwndFocus;
-        return GetForegroundWindow() == form1 && !IsIconic(form1) && focus && IsChild(form1, focus);
+        return GetForegroundWindow() == form1 && !IsIconic(form1) && program::FocusInside(form1);
       },
       "Form1 to be active with the focus on one of its controls, " + when,
       [&] {

@@ -171,13 +171,9 @@ bool FocusMovedInside() {
   // judged by the one before it.
   if (!ActivateAForm2() || !Click(gForm1, HTCLIENT, "Form1's client area") ||
       !WaitForeground(gForm1, "Form1") ||
-      !WaitFor(
-          [] {
-            const HWND focus = FocusedWindow();
-            return focus && IsChild(gForm1, focus);
-          },
-          "the focus on one of Form1's controls after its activation",
-          [] { return "the focus is on \"" + program::Utf8(TextOf(FocusedWindow())) + "\""; }))
+      !WaitFor([] { return program::FocusInside(gForm1); },
+               "the focus on one of Form1's controls after its activation",
+               [] { return "the focus is on \"" + program::Utf8(TextOf(FocusedWindow())) + "\""; }))
     return false;
   const std::vector<std::pair<std::string, std::function<bool()>>> moves = {
       {"Tab", [] { return program::PressKey(VK_TAB), true; }},

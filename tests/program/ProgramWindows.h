@@ -122,6 +122,13 @@ inline GUITHREADINFO InputStateOf(HWND window) {
   return info;
 }
 
+// Whether the program has put the keyboard focus on one of the window's controls, as it does
+// once it has taken in the window's activation.
+inline bool FocusInside(HWND window) {
+  const HWND focus = InputStateOf(window).hwndFocus;
+  return focus && IsChild(window, focus);
+}
+
 // A running Orvex.exe.
 struct Program {
   PROCESS_INFORMATION Process{};
